@@ -1,0 +1,38 @@
+# Sourced by the project's scripts: the Wine prefix, a display and a running
+# wineserver, so that tests neither hang on Wine's services nor start them cold.
+RUNVEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX="${RUNVEX_WINEPREFIX:-$RUNVEX_ROOT/.cache/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+# waveOut needs a sound device; a null ALSA device lets buffers play in real time.
+export RUNVEX_HOME="$RUNVEX_ROOT/.cache/home"
+mkdir -p "$RUNVEX_HOME"
+[ -f "$RUNVEX_HOME/.asoundrc" ] || echo 'pcm.!default { type null }' > "$RUNVEX_HOME/.asoundrc"
+export ALSA_CONFIG_PATH_USER="$RUNVEX_HOME/.asoundrc"
+
+runvex_start_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    local n
+    for n in $(seq 91 120); do
+      if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+        RUNVEX_XVFB_PID=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+        break
+      fi
+    done
+  fi
+}
+
+runvex_start_wine() {
+  if [ -d "$WINEPREFIX" ]; then
+    wineserver -p </dev/null >/dev/null 2>&1 || true
+    wine wineboot </dev/null >/dev/null 2>&1 || true
+  fi
+}
+
+runvex_stop_display() {
+  if [ -n "${RUNVEX_XVFB_PID:-}" ]; then kill "$RUNVEX_XVFB_PID" 2>/dev/null || true; fi
+}

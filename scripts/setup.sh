@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Prepares this machine for building and testing Runvex: Debian packages, the
+# mingw build of libjpeg-turbo, a private Wine prefix. Idempotent: a second run
+# with everything present only checks and returns.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+CACHE="$ROOT/.cache"
+mkdir -p "$CACHE"
+log() { printf '[setup] %s\n' "$*"; }
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+
+PKGS_NATIVE=(cmake ninja-build make nasm dpkg-dev python3 git
+  clang-14 libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev libjpeg62-turbo-dev libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
+  mingw-w64-i686-dev libz-mingw-w64-dev
+  wine wine64
+  xvfb xauth x11-utils x11-apps imagemagick xcompmgr)
+PKGS_I386=(wine32:i386 libwine:i386 libxrender1:i386 libxrandr2:i386 libxcomposite1:i386
+  libxi6:i386 libxcursor1:i386 libxinerama1:i386 libxfixes3:i386 libxxf86vm1:i386)
+
+missing=()
+for p in "${PKGS_NATIVE[@]}" "${PKGS_I386[@]}"; do
+  st=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$st" = installed ] || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  log "installing: ${missing[*]}"
+  dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+  aptlog="$CACHE/apt.log"
+  { $SUDO apt-get -o DPkg::Lock::Timeout=300 update -qq &&
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -y -qq -o DPkg::Lock::Timeout=300 \
+      --no-install-recommends install "${missing[@]}"; } >"$aptlog" 2>&1 || { tail -40 "$aptlog"; exit 1; }
+fi
+
+# libjpeg-turbo for mingw, built from Debian's source package into the cache.
+JPEG_PREFIX="$CACHE/mingw-libjpeg"
+if [ ! -f "$JPEG_PREFIX/lib/libjpeg.a" ]; then
+  log "building libjpeg-turbo for i686-w64-mingw32"
+  SRC_LIST=/etc/apt/sources.list.d/runvex-deb-src.sources
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      | $SUDO tee "$SRC_LIST" >/dev/null
+    $SUDO apt-get -o DPkg::Lock::Timeout=300 update -qq
+  fi
+  work="$CACHE/jpeg-src"
+  rm -rf "$work" && mkdir -p "$work"
+  (cd "$work" && apt-get source -qq --download-only libjpeg-turbo >/dev/null 2>&1 &&
+    dpkg-source -x --skip-patches ./*.dsc src >/dev/null 2>&1) || { log "fetching libjpeg-turbo sources failed"; exit 1; }
+  cmake -S "$work/src" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DRUNVEX_NO_EMULATOR=ON \
+    -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=1 \
+    -DWITH_TURBOJPEG=OFF -DCMAKE_INSTALL_PREFIX="$JPEG_PREFIX" >"$work/configure.log" 2>&1 \
+    || { cat "$work/configure.log"; exit 1; }
+  cmake --build "$work/build" --target install >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
+  rm -rf "$work"
+fi
+
+# Private Wine prefix, created once.
+source "$ROOT/scripts/env.sh"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  log "creating Wine prefix $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineboot -i </dev/null >/dev/null 2>&1 || true
+  wineserver -w </dev/null >/dev/null 2>&1 || true
+  # A crashing program must exit with a code, not wait on a dialog.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+  wineserver -w </dev/null >/dev/null 2>&1 || true
+fi
+log "ready"

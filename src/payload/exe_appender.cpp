@@ -1,0 +1,332 @@
+#include "payload/exe_appender.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "payload/session_writer.h"
+
+namespace runvex::payload {
+namespace {
+
+constexpr uint8_t kMagicBytes[4] = {0xA3, 0x61, 0x4A, 0x6A};
+
+// The largest output zlib can make per input byte; bounds the memory a
+// stored size lets a hostile header reserve.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+// Inflater on a bounded range of the source; inflateEnd on every exit.
+class RangeInflater {
+ public:
+  RangeInflater(ByteSource& src, uint64_t start, uint64_t length) : src_(src), pos_(start), left_(length) {
+    stream_.zalloc = Z_NULL;
+    stream_.zfree = Z_NULL;
+    stream_.opaque = Z_NULL;
+    ok_ = inflateInit(&stream_) == Z_OK;
+  }
+  ~RangeInflater() {
+    if (ok_) inflateEnd(&stream_);
+  }
+  RangeInflater(const RangeInflater&) = delete;
+  RangeInflater& operator=(const RangeInflater&) = delete;
+
+  // Fills up to `want` bytes; fewer means the stream ended or is corrupt.
+  size_t Read(uint8_t* out, size_t want) {
+    if (!ok_ || ended_) return 0;
+    stream_.next_out = out;
+    stream_.avail_out = static_cast<uInt>(want);
+    while (stream_.avail_out > 0) {
+      if (stream_.avail_in == 0) {
+        if (left_ == 0) break;
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(in_.size(), left_));
+        const size_t got = src_.ReadAt(pos_, in_.data(), chunk);
+        if (got == 0) break;
+        pos_ += got;
+        left_ -= got;
+        stream_.next_in = in_.data();
+        stream_.avail_in = static_cast<uInt>(got);
+      }
+      const int rc = inflate(&stream_, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) { ended_ = true; break; }
+      if (rc != Z_OK) { ok_ = false; inflateEnd(&stream_); break; }
+    }
+    return want - stream_.avail_out;
+  }
+
+ private:
+  ByteSource& src_;
+  uint64_t pos_;
+  uint64_t left_;
+  z_stream stream_{};
+  bool ok_ = false;
+  bool ended_ = false;
+  std::vector<uint8_t> in_ = std::vector<uint8_t>(1 << 17);
+};
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+int ProgressPercent(uint64_t done, uint64_t total) {
+  if (total == 0) return 0;
+  const uint64_t q = done / total;
+  const uint64_t r = done % total;
+  // total fits 32 bits wherever the container supplies it, so r * 100 cannot wrap.
+  const uint64_t pct = q * 100 + (r * 100 + total / 2) / total;
+  return static_cast<int>(std::min<uint64_t>(pct, std::numeric_limits<int>::max()));
+}
+
+void TLoxExeAppender::SetCreator(const std::string& value) {
+  if (value.size() > 63) throw PayloadError(kCreatorTooLong);
+  creator_ = value;
+}
+void TLoxExeAppender::SetKey(const std::string& value) {
+  if (value.size() > 23) throw PayloadError(kKeyTooLong);
+  key_ = value;
+}
+void TLoxExeAppender::SetUser(const std::string& value) {
+  if (value.size() > 35) throw PayloadError(kUserTooLong);
+  user_ = value;
+}
+
+void TLoxExeAppender::ExtractSession(const std::string& session_name) {
+  if (session_name.size() >= 64) throw PayloadError(kSessionNameTooLong);
+  std::unique_ptr<ByteSource> owned;
+  ByteSource* src = source_override_;
+  if (!src) {
+    owned = OpenFileSource(UseCurrentExeOnExtract ? CurrentExecutablePath() : ExeFile);
+    src = owned.get();
+  }
+  SessionTrailer trailer;
+  uint64_t pos = FindSession(*src, session_name, trailer);
+  total_ = trailer.total_uncompressed;
+  done_ = 0;
+  if (total_ == 0) return;
+  for (uint32_t i = 0; i < trailer.entry_count; ++i)
+    if (!ExtractEntry(*src, pos, i)) return;
+}
+
+uint64_t TLoxExeAppender::FindSession(ByteSource& src, const std::string& session_name, SessionTrailer& found) {
+  const uint64_t size = src.Size();
+  const auto not_found = [&] { return PayloadError(kSessionNotFound + src.Name()); };
+  TrailerBytes buf;
+  // `end` is the position just past the trailer candidate.
+  uint64_t end = size;
+  for (;;) {
+    if (end < kTrailerSize) throw not_found();
+    auto read_candidate = [&] {
+      const bool full = src.ReadAt(end - kTrailerSize, buf.data(), kTrailerSize) == kTrailerSize;
+      return full ? DecodeTrailer(buf) : std::nullopt;
+    };
+    std::optional<SessionTrailer> t = read_candidate();
+    if (AdvancedSessionSearch) {
+      // Slide the window one byte at a time towards the start, so that a
+      // trailer followed by foreign data is still found.
+      while (!t && end > 128 && end > kTrailerSize &&
+             static_cast<int64_t>(size - end) < static_cast<int64_t>(MaxSearchBytes)) {
+        --end;
+        t = read_candidate();
+      }
+    }
+    if (!t) throw not_found();
+    const int64_t trailer_start = static_cast<int64_t>(end - kTrailerSize);
+    const int64_t first = t->offset_kind == OffsetKind::kRelative ? trailer_start + t->first_entry_offset
+                                                                  : static_cast<int64_t>(t->first_entry_offset);
+    const bool inside = first >= 0 && first <= trailer_start;
+    if (t->session_name && *t->session_name == session_name) {
+      if (!inside) throw PayloadError(kFilePrefixFormatError + src.Name());
+      found = *t;
+      return static_cast<uint64_t>(first);
+    }
+    // The previous session's trailer sits right before this session's first
+    // entry. The chain must move towards the start, or a forged offset loops.
+    if (!inside) throw not_found();
+    end = static_cast<uint64_t>(first);
+  }
+}
+
+uint64_t TLoxExeAppender::ResyncFirstHeader(ByteSource& src, uint64_t pos, EntryHeader& header) {
+  const uint64_t size = src.Size();
+  HeaderBytes buf;
+  size_t n = src.ReadAt(pos, buf.data(), buf.size());
+  for (;;) {
+    // The bytes at `pos` are known not to start a valid header, so the search
+    // for the next magic starts one byte further; a magic at byte 0 must not
+    // make the search jump over a real header inside this buffer.
+    const uint8_t* from = buf.data() + std::min<size_t>(n, 1);
+    const uint8_t* stop = buf.data() + n;
+    const uint8_t* hit = std::search(from, stop, std::begin(kMagicBytes), std::end(kMagicBytes));
+    uint64_t next;
+    if (hit != stop) {
+      next = pos + static_cast<size_t>(hit - buf.data());
+    } else {
+      next = n > 3 ? pos + n - 3 : pos + n;  // a magic split across two reads is still found
+    }
+    if (next <= pos || size == 0 || next >= size - 1) throw PayloadError(kFilePrefixFormatError + src.Name());
+    pos = next;
+    n = src.ReadAt(pos, buf.data(), buf.size());
+    if (n == buf.size()) {
+      if (auto h = DecodeHeader(buf)) {
+        header = std::move(*h);
+        return pos;
+      }
+    }
+  }
+}
+
+bool TLoxExeAppender::ExtractEntry(ByteSource& src, uint64_t& pos, uint32_t index) {
+  HeaderBytes buf;
+  std::optional<EntryHeader> header;
+  if (src.ReadAt(pos, buf.data(), buf.size()) == buf.size()) header = DecodeHeader(buf);
+  if (!header) {
+    if (index > 0 || !AdvancedSessionSearch) throw PayloadError(kFilePrefixFormatError + src.Name());
+    header.emplace();
+    pos = ResyncFirstHeader(src, pos, *header);
+  }
+  const uint64_t data_start = pos + kHeaderSize;
+  current_ = std::move(*header);
+  TargetStream = nullptr;
+  file_done_ = 0;
+  bool abort = false;
+
+  if (OnProgress) {
+    OnProgress(*this, current_.name, ProgressPercent(done_, total_), abort);
+    if (abort) return false;
+  }
+  std::string name = current_.name;
+  std::string directory = ExtractPath.empty() ? current_.folder : ExtractPath;
+  bool ignore = false;
+  if (OnExtractFile) OnExtractFile(*this, name, directory, ignore);
+  if (!directory.empty() && directory.back() != ':' && directory.back() != '\\') directory += '\\';
+  const std::string target_path = directory + name;
+
+  pos = data_start + current_.stored_size;
+  if (!ignore) {
+    ByteSink* sink = TargetStream;
+    std::unique_ptr<TargetFile> file;
+    FileSystem& fs = fs_ ? *fs_ : LocalFileSystem();
+    if (!sink) {
+      // A stored name may never steer the file out of its folder.
+      if (!IsSafeEntryName(name)) throw PayloadError(kFilePrefixFormatError + src.Name());
+      file = fs.CreateTarget(target_path);
+      sink = file.get();
+    }
+    bool aborted = false;
+    try {
+      if (OnProgressFile) OnProgressFile(*this, current_.name, 0, aborted);
+      if (!aborted) CopyData(src, data_start, *sink, target_path, aborted);
+    } catch (...) {
+      if (file) {
+        file->Close();
+        fs.RemoveFile(target_path);
+      }
+      throw;
+    }
+    if (file) {
+      if (!aborted) file->SetLastWriteTime(current_.file_time);
+      file->Close();
+      if (aborted) fs.RemoveFile(target_path);
+    }
+    if (aborted) return false;
+  }
+
+  done_ += current_.uncompressed_size;
+  if (OnProgress) {
+    OnProgress(*this, current_.name, ProgressPercent(done_, total_), abort);
+    if (abort) return false;
+  }
+  return true;
+}
+
+void TLoxExeAppender::CopyData(ByteSource& src, uint64_t data_start, ByteSink& out, const std::string& target_name,
+                               bool& aborted) {
+  const uint64_t size = current_.uncompressed_size;
+  const uint64_t file_size = src.Size();
+  // Never read past the entry's own stored bytes, whatever the header claims.
+  const uint64_t available =
+      data_start < file_size ? std::min<uint64_t>(current_.stored_size, file_size - data_start) : 0;
+  const bool compressed = StoredCompressed(current_.uncompressed_size);
+  out.Reserve(std::min(size, compressed ? available * kMaxInflateRatio : available));
+
+  std::vector<uint8_t> block(kBlockSize);
+  std::unique_ptr<RangeInflater> inflater;
+  if (compressed) inflater = std::make_unique<RangeInflater>(src, data_start, available);
+  while (file_done_ < size) {
+    const size_t request = static_cast<size_t>(std::min<uint64_t>(kBlockSize, size - file_done_));
+    size_t got;
+    if (compressed) {
+      got = inflater->Read(block.data(), request);
+    } else {
+      const uint64_t left = available > file_done_ ? available - file_done_ : 0;
+      got = src.ReadAt(data_start + file_done_, block.data(), static_cast<size_t>(std::min<uint64_t>(request, left)));
+    }
+    if (got < request) throw PayloadError(kExtractError + target_name);
+    out.Write(block.data(), got);
+    file_done_ += got;
+    if (OnProgressFile) {
+      OnProgressFile(*this, current_.name, ProgressPercent(file_done_, size), aborted);
+      if (aborted) return;
+    }
+  }
+}
+
+void TLoxExeAppender::AppendSession(const std::string& session_name, OffsetKind kind) {
+  namespace fs = std::filesystem;
+  if (session_name.size() >= 64) throw PayloadError(kSessionNameTooLong);
+  const uint64_t base = fs::exists(OutFile) ? fs::file_size(OutFile) : 0;
+  MemoryStream session;
+  SessionWriter writer(session, base);
+  for (size_t i = 0; i < Files.size(); ++i) {
+    const std::string& path = Files[i];
+    bool ignore = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FileError("Cannot open \"" + path + "\" for reading");
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint32_t size = static_cast<uint32_t>(std::min<size_t>(data.size(), std::numeric_limits<uint32_t>::max()));
+    if (OnScanFile) OnScanFile(*this, path, ignore, size);
+    if (!ignore && OnAppendFile) OnAppendFile(*this, path, ignore);
+    if (ignore) continue;
+    EntryHeader meta;
+    meta.name = BaseNameOf(path);
+    meta.folder = DirectoryOf(path);
+    meta.tag = i < Tags.size() ? Tags[i] : std::string();
+    meta.file_time = LastWriteFiletime(path);
+    writer.Add(meta, data);
+  }
+  writer.Finish({session_name, kind, creator_, key_, user_});
+
+  // Write a complete copy beside the target and rename it over the target, so
+  // that a failure never leaves a half-appended file.
+  const std::string temp = OutFile + ".part";
+  std::error_code ec;
+  if (base > 0) fs::copy_file(OutFile, temp, fs::copy_options::overwrite_existing, ec);
+  else fs::remove(temp, ec);
+  if (ec) throw FileError("Cannot copy \"" + OutFile + "\": " + ec.message());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(session.Bytes().data()), static_cast<std::streamsize>(session.Bytes().size()));
+    if (!out.flush()) {
+      fs::remove(temp, ec);
+      throw FileError("Cannot write \"" + temp + "\"");
+    }
+  }
+  fs::rename(temp, OutFile, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    throw FileError("Cannot replace \"" + OutFile + "\"");
+  }
+}
+
+}  // namespace runvex::payload

@@ -1,0 +1,112 @@
+// TLoxExeAppender: finds a named session in a payload container appended to an
+// executable and extracts its entries, one by one, to files or to streams that
+// an event handler supplies. Also appends sessions (the packaging side).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/byte_stream.h"
+#include "base/local_files.h"
+#include "payload/container_format.h"
+
+namespace runvex::payload {
+
+// Errors of the container, carrying the message texts start-up tests for.
+class PayloadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kSessionNameTooLong = "Session name too long";
+inline constexpr const char* kSessionNotFound = "Session not found on extract from ";
+inline constexpr const char* kFilePrefixFormatError = "File prefix format error on extract from ";
+inline constexpr const char* kExtractError = "Extract error on ";
+inline constexpr const char* kCreatorTooLong = "Creator name too long";
+inline constexpr const char* kKeyTooLong = "Key too long";
+inline constexpr const char* kUserTooLong = "User name too long";
+
+class TLoxExeAppender;
+
+using TOnExtractFile =
+    std::function<void(TLoxExeAppender& sender, std::string& file_name, std::string& directory, bool& ignore)>;
+using TOnProgress =
+    std::function<void(TLoxExeAppender& sender, const std::string& file_name, int percentage, bool& abort)>;
+using TOnScanFile = std::function<void(TLoxExeAppender& sender, const std::string& file_name, bool& ignore,
+                                       uint32_t& file_size)>;
+using TOnAppendFile = std::function<void(TLoxExeAppender& sender, const std::string& file_name, bool& ignore)>;
+
+// 100 * done / total, rounded to the nearest integer (halves away from zero).
+int ProgressPercent(uint64_t done, uint64_t total);
+
+class TLoxExeAppender {
+ public:
+  // Reader-side properties.
+  bool UseCurrentExeOnExtract = true;
+  std::string ExeFile;
+  std::string ExtractPath;
+  bool AdvancedSessionSearch = true;
+  int32_t MaxSearchBytes = 16384;
+
+  TOnExtractFile OnExtractFile;
+  TOnProgress OnProgress;
+  TOnProgress OnProgressFile;
+
+  // Writer-side properties: files to append (paths), their tags, the file they
+  // are appended to, and the packaging information kept in the trailer.
+  std::vector<std::string> Files;
+  std::vector<std::string> Tags;
+  std::string OutFile;
+  TOnScanFile OnScanFile;
+  TOnAppendFile OnAppendFile;
+  const std::string& Creator() const { return creator_; }
+  const std::string& Key() const { return key_; }
+  const std::string& User() const { return user_; }
+  void SetCreator(const std::string& value);  // at most 63 characters
+  void SetKey(const std::string& value);      // at most 23 characters
+  void SetUser(const std::string& value);     // at most 35 characters
+
+  // Where the reader reads from and creates files; the running executable and
+  // the machine's own files unless a caller plugs in others.
+  void SetSource(ByteSource* source) { source_override_ = source; }
+  void SetFileSystem(FileSystem* fs) { fs_ = fs; }
+
+  // Finds the session named exactly `session_name` and extracts its entries.
+  // Throws PayloadError (or FileError from the file system); returns normally
+  // when a progress handler aborts.
+  void ExtractSession(const std::string& session_name);
+
+  // Appends one session made of `Files`/`Tags` to `OutFile`.
+  void AppendSession(const std::string& session_name, OffsetKind kind = OffsetKind::kRelative);
+
+  // State of the entry being extracted, for event handlers.
+  const std::string& CurrentFileName() const { return current_.name; }
+  const std::string& CurrentFolder() const { return current_.folder; }
+  const std::string& CurrentTag() const { return current_.tag; }
+  uint32_t CurrentFileSize() const { return current_.uncompressed_size; }
+  uint64_t TotalBytes() const { return total_; }
+  uint64_t BytesDone() const { return done_; }
+  uint64_t FileBytesDone() const { return file_done_; }
+  // A handler of OnExtractFile may set this to receive the entry in memory.
+  // Cleared before each entry; never freed by the component.
+  ByteSink* TargetStream = nullptr;
+
+ private:
+  uint64_t FindSession(ByteSource& src, const std::string& session_name, SessionTrailer& trailer);
+  // Returns false when a handler aborted.
+  bool ExtractEntry(ByteSource& src, uint64_t& pos, uint32_t index);
+  uint64_t ResyncFirstHeader(ByteSource& src, uint64_t pos, EntryHeader& header);
+  void CopyData(ByteSource& src, uint64_t data_start, ByteSink& out, const std::string& target_name, bool& aborted);
+
+  ByteSource* source_override_ = nullptr;
+  FileSystem* fs_ = nullptr;
+  std::string creator_, key_, user_;
+  EntryHeader current_;
+  uint64_t total_ = 0, done_ = 0, file_done_ = 0;
+};
+
+}  // namespace runvex::payload

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "payload/container_format.h"
+#include "payload/exe_appender.h"
+#include "payload/session_writer.h"
+
+using namespace runvex;
+using namespace runvex::payload;
+
+namespace {
+
+std::vector<uint8_t> Bytes(size_t n, uint32_t seed = 1, bool compressible = true) {
+  std::vector<uint8_t> v(n);
+  std::mt19937 rng(seed);
+  for (size_t i = 0; i < n; ++i) v[i] = compressible ? static_cast<uint8_t>("abcabcab"[i % 8] + (rng() % 3)) : rng();
+  return v;
+}
+
+struct Item {
+  std::string name, folder, tag;
+  std::vector<uint8_t> data;
+  uint64_t time = 0;
+};
+
+// Appends one session to `file`.
+void AppendSession(std::vector<uint8_t>& file, const std::string& session, const std::vector<Item>& items,
+                   OffsetKind kind = OffsetKind::kRelative) {
+  MemoryStream out;
+  SessionWriter w(out, file.size());
+  for (const Item& it : items) w.Add({it.name, it.folder, it.tag, 0, 0, it.time}, it.data);
+  w.Finish({session, kind, "", "", ""});
+  file.insert(file.end(), out.Bytes().begin(), out.Bytes().end());
+}
+
+std::vector<uint8_t> Exe() { return std::vector<uint8_t>(4096, 0x90); }
+
+void Resign(std::vector<uint8_t>& file, size_t trailer_start) {
+  uint32_t sum = RollingChecksum(std::span<const uint8_t>(file).subspan(trailer_start, 212));
+  std::memcpy(&file[trailer_start + 212], &sum, 4);
+}
+
+void Put32(std::vector<uint8_t>& file, size_t at, uint32_t v) { std::memcpy(&file[at], &v, 4); }
+
+// Records target files in memory instead of on disk.
+class MemoryFileSystem : public FileSystem {
+ public:
+  struct File {
+    std::vector<uint8_t> data;
+    uint64_t time = 0;
+    bool closed = false;
+  };
+  std::map<std::string, File> files;
+  std::vector<std::string> removed;
+  std::unique_ptr<TargetFile> CreateTarget(const std::string& path) override {
+    files[path] = {};
+    return std::make_unique<Target>(files[path]);
+  }
+  bool RemoveFile(const std::string& path) override {
+    removed.push_back(path);
+    return files.erase(path) > 0;
+  }
+
+ private:
+  struct Target : TargetFile {
+    explicit Target(File& f) : f(f) {}
+    void Write(const void* d, size_t n) override {
+      f.data.insert(f.data.end(), static_cast<const uint8_t*>(d), static_cast<const uint8_t*>(d) + n);
+    }
+    void SetLastWriteTime(uint64_t t) override { f.time = t; }
+    void Close() override { f.closed = true; }
+    File& f;
+  };
+};
+
+// Extracts every entry of a session into memory streams, recording events.
+struct Extraction {
+  std::map<std::string, std::vector<uint8_t>> files;
+  std::vector<std::string> events;
+  std::vector<std::unique_ptr<MemoryStream>> streams;
+
+  void Run(std::vector<uint8_t>& file, const std::string& session, bool advanced = true, int32_t max_search = 16384) {
+    MemorySource src(file, "C:\\app\\demo.exe");
+    TLoxExeAppender r;
+    r.SetSource(&src);
+    r.AdvancedSessionSearch = advanced;
+    r.MaxSearchBytes = max_search;
+    r.OnProgress = [&](TLoxExeAppender&, const std::string& n, int p, bool&) {
+      events.push_back("progress " + n + " " + std::to_string(p));
+    };
+    r.OnProgressFile = [&](TLoxExeAppender&, const std::string& n, int p, bool&) {
+      events.push_back("file " + n + " " + std::to_string(p));
+    };
+    r.OnExtractFile = [&](TLoxExeAppender& a, std::string& n, std::string&, bool&) {
+      events.push_back("extract " + n);
+      streams.push_back(std::make_unique<MemoryStream>());
+      a.TargetStream = streams.back().get();
+    };
+    r.ExtractSession(session);
+    for (size_t i = 0, k = 0; i < events.size(); ++i)
+      if (events[i].rfind("extract ", 0) == 0) files[events[i].substr(8)] = streams[k++]->Bytes();
+  }
+};
+
+std::string ErrorOf(std::vector<uint8_t>& file, const std::string& session, bool advanced = true) {
+  try {
+    Extraction().Run(file, session, advanced);
+  } catch (const PayloadError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(PayloadContainer, RoundTripsEveryStorageKindWithBothOffsetKinds) {
+  const std::vector<Item> items = {
+      {"empty.txt", "C:\\src\\", "", {}},
+      {"raw.bin", "C:\\src\\", ":InMemoryFile:", Bytes(108)},
+      {"zlib.bin", "", "Main Flash Movie", Bytes(109)},
+      {"big.bin", "D:", "sub", Bytes(3 * 65536 + 17, 7, false)},
+  };
+  for (OffsetKind kind : {OffsetKind::kRelative, OffsetKind::kAbsolute}) {
+    std::vector<uint8_t> file = Exe();
+    AppendSession(file, "ZurOzudo", items, kind);
+    // Stored sizes: raw up to 108 bytes, zlib from 109 on.
+    HeaderBytes h;
+    std::memcpy(h.data(), &file[4096 + 796], 796);
+    EXPECT_EQ(DecodeHeader(h)->stored_size, 108u);
+    Extraction x;
+    x.Run(file, "ZurOzudo");
+    ASSERT_EQ(x.files.size(), items.size());
+    for (const Item& it : items) EXPECT_EQ(x.files[it.name], it.data) << it.name;
+  }
+}
+
+TEST(PayloadContainer, FiresEventsInOrderWithRoundedPercentages) {
+  std::vector<uint8_t> file = Exe();
+  AppendSession(file, "S", {{"a", "", "", Bytes(2 * 65536 + 1)}, {"b", "", "", Bytes(1)}});
+  Extraction x;
+  x.Run(file, "S");
+  const std::vector<std::string> expected = {
+      "progress a 0", "extract a", "file a 0", "file a 50", "file a 100", "file a 100", "progress a 100",
+      "progress b 100", "extract b", "file b 0", "file b 100", "progress b 100"};
+  EXPECT_EQ(x.events, expected);
+  EXPECT_EQ(ProgressPercent(1, 3), 33);
+  EXPECT_EQ(ProgressPercent(1, 200), 1);  // 0.5 rounds away from zero
+  EXPECT_EQ(ProgressPercent(2, 3), 67);
+}
+
+TEST(PayloadContainer, FindsTrailerBehindForeignDataOnlyWithAdvancedSearch) {
+  std::vector<uint8_t> file = Exe();
+  AppendSession(file, "ZurOzudo", {{"m", "", "", Bytes(500)}});
+  file.insert(file.end(), 300, 0x55);
+  EXPECT_EQ(ErrorOf(file, "ZurOzudo"), "");
+  EXPECT_EQ(ErrorOf(file, "ZurOzudo", false), "Session not found on extract from C:\\app\\demo.exe");
+  // Beyond MaxSearchBytes of foreign data the session is not found either.
+  Extraction x;
+  EXPECT_THROW(x.Run(file, "ZurOzudo", true, 200), PayloadError);
+}
+
+TEST(PayloadContainer, WalksBackwardsThroughChainedSessions) {
+  std::vector<uint8_t> file = Exe();
+  AppendSession(file, "first", {{"one", "", "", Bytes(200, 1)}}, OffsetKind::kAbsolute);
+  AppendSession(file, "second", {{"two", "", "", Bytes(200, 2)}});
+  Extraction x;
+  x.Run(file, "first");
+  EXPECT_EQ(x.files.size(), 1u);
+  EXPECT_EQ(x.files["one"], Bytes(200, 1));
+  EXPECT_EQ(ErrorOf(file, "third"), "Session not found on extract from C:\\app\\demo.exe");
+  EXPECT_EQ(ErrorOf(file, "FIRST"), "Session not found on extract from C:\\app\\demo.exe");  // case-sensitive
+  EXPECT_EQ(ErrorOf(file, std::string(64, 'x')), "Session name too long");
+}
+
+TEST(PayloadContainer, SessionWithZeroTotalExtractsNothing) {
+  std::vector<uint8_t> file = Exe();
+  AppendSession(file, "S", {{"empty", "", "", {}}});
+  Extraction x;
+  x.Run(file, "S");
+  EXPECT_TRUE(x.events.empty());
+}
+
+TEST(PayloadContainer, ResynchronisesAFirstHeaderPrecededByJunk) {
+  std::vector<uint8_t> file = Exe();
+  MemoryStream out;
+  const std::vector<uint8_t> junk = {0xA3, 0x61, 0x4A, 0x6A, 1, 2, 3, 0xA3, 0x61, 0x4A};  // a false magic, a split one
+  SessionWriter w(out, file.size());
+  w.Add({"m", "", "", 0, 0, 0}, Bytes(300));
+  w.Finish({"S", OffsetKind::kRelative, "", "", ""});
+  std::vector<uint8_t> session = out.Take();
+  file.insert(file.end(), junk.begin(), junk.end());
+  file.insert(file.end(), session.begin(), session.end());
+  // The trailer still points at the junk before the real header.
+  const size_t t = file.size() - kTrailerSize;
+  int32_t offset = -static_cast<int32_t>(session.size() - kTrailerSize + junk.size());
+  Put32(file, t + 4, static_cast<uint32_t>(offset));
+  Resign(file, t);
+  Extraction x;
+  x.Run(file, "S");
+  EXPECT_EQ(x.files["m"], Bytes(300));
+  EXPECT_EQ(ErrorOf(file, "S", false), "File prefix format error on extract from C:\\app\\demo.exe");
+}
+
+TEST(PayloadContainer, HostileContainersFailCleanly) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&, size_t trailer)> damage;
+    std::string error;
+  };
+  const std::string src = "C:\\app\\demo.exe";
+  const std::vector<Case> cases = {
+      {"trailer offset outside the file", [](auto& f, size_t t) { Put32(f, t + 4, 0x7FFFFFF0); Resign(f, t); },
+       "File prefix format error on extract from " + src},
+      {"offset before the file start", [](auto& f, size_t t) { Put32(f, t + 4, 0x80000000); Resign(f, t); },
+       "File prefix format error on extract from " + src},
+      {"entry count of 2^31", [](auto& f, size_t t) { Put32(f, t + 12, 0x80000000u); Resign(f, t); },
+       "File prefix format error on extract from " + src},
+      {"stored size past the end",
+       [](auto& f, size_t) {
+         const size_t h = 4096;
+         Put32(f, h + 776, 0x7FFFFFFF);
+         Put32(f, h + 788, RollingChecksum(std::span<const uint8_t>(f).subspan(h, 788)));
+       },
+       ""},  // the data is intact: only the next position moves, so the second header fails
+      {"bad trailer checksum", [](auto& f, size_t t) { f[t + 100] ^= 1; }, "Session not found on extract from " + src},
+      {"corrupt zlib stream", [](auto& f, size_t) { f[4096 + 796 + 10] ^= 0xFF; }, "Extract error on x\\a"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = Exe();
+    AppendSession(file, "S", {{"a", "x", "", Bytes(5000)}, {"b", "x", "", Bytes(5)}});
+    c.damage(file, file.size() - kTrailerSize);
+    std::string err = ErrorOf(file, "S");
+    if (std::string(c.what) == "stored size past the end")
+      EXPECT_EQ(err, "File prefix format error on extract from " + src) << c.what;
+    else
+      EXPECT_EQ(err, c.error) << c.what;
+  }
+  // Tiny and empty files.
+  for (size_t n : {0, 1, 219, 220, 221}) {
+    std::vector<uint8_t> file(n, 0xA3);
+    EXPECT_EQ(ErrorOf(file, "S"), "Session not found on extract from " + src) << n;
+  }
+}
+
+TEST(PayloadContainer, WritesFilesCreatingNothingForStreamsAndCleaningUpIncompleteOnes) {
+  std::vector<uint8_t> file = Exe();
+  AppendSession(file, "S",
+                {{"a.txt", "C:\\from", "", Bytes(70000), 0x01D0000000000000ULL},
+                 {"b.txt", "C:\\from", "", Bytes(50)},
+                 {"c.txt", "C:\\from", "", Bytes(50)},
+                 {"d.txt", "C:\\from", "", Bytes(50)}});
+  MemorySource src(file, "demo.exe");
+  MemoryFileSystem fs;
+  MemoryStream stream;
+  TLoxExeAppender r;
+  r.SetSource(&src);
+  r.SetFileSystem(&fs);
+  r.OnExtractFile = [&](TLoxExeAppender& a, std::string& name, std::string& dir, bool& ignore) {
+    if (name == "b.txt") dir = "D:";          // ends in ':' -> no separator added
+    if (name == "c.txt") a.TargetStream = &stream;
+    if (name == "d.txt") dir = "E:\\out\\";   // ends in '\' -> none added
+  };
+  r.ExtractSession("S");
+  EXPECT_EQ(fs.files.at("C:\\from\\a.txt").data, Bytes(70000));
+  EXPECT_EQ(fs.files.at("C:\\from\\a.txt").time, 0x01D0000000000000ULL);
+  EXPECT_TRUE(fs.files.at("C:\\from\\a.txt").closed);
+  EXPECT_TRUE(fs.files.count("D:b.txt"));
+  EXPECT_TRUE(fs.files.count("E:\\out\\d.txt"));
+  EXPECT_EQ(fs.files.size(), 3u);  // c.txt went to the stream only
+  EXPECT_EQ(stream.Bytes(), Bytes(50));
+
+  // ExtractPath overrides the header's folder; an abort removes the partial file quietly.
+  MemoryFileSystem fs2;
+  TLoxExeAppender r2;
+  r2.SetSource(&src);
+  r2.SetFileSystem(&fs2);
+  r2.ExtractPath = "T:\\rt";
+  r2.OnProgressFile = [](TLoxExeAppender&, const std::string&, int pct, bool& abort) { abort = pct == 94; };
+  EXPECT_NO_THROW(r2.ExtractSession("S"));
+  EXPECT_TRUE(fs2.files.empty());
+  EXPECT_EQ(fs2.removed, std::vector<std::string>{"T:\\rt\\a.txt"});
+
+  // A short block removes the partial file and names it in the error.
+  std::vector<uint8_t> cut(file.begin(), file.begin() + 4096 + 796 + 200);
+  std::vector<uint8_t> tail(file.end() - kTrailerSize, file.end());
+  cut.insert(cut.end(), tail.begin(), tail.end());
+  Put32(cut, cut.size() - kTrailerSize + 4, static_cast<uint32_t>(-(796 + 200)));
+  Resign(cut, cut.size() - kTrailerSize);
+  MemorySource cut_src(cut, "demo.exe");
+  MemoryFileSystem fs3;
+  TLoxExeAppender r3;
+  r3.SetSource(&cut_src);
+  r3.SetFileSystem(&fs3);
+  r3.ExtractPath = "T:";
+  try {
+    r3.ExtractSession("S");
+    ADD_FAILURE() << "no error";
+  } catch (const PayloadError& e) {
+    EXPECT_STREQ(e.what(), "Extract error on T:a.txt");
+  }
+  EXPECT_TRUE(fs3.files.empty());
+}
+
+TEST(PayloadContainer, RefusesNamesThatLeaveTheExtractionFolder) {
+  for (const char* name : {"..\\evil.dll", "sub/x", "a\\b", "..", ".", "C:x", "x..y"}) {
+    std::vector<uint8_t> file = Exe();
+    AppendSession(file, "S", {{name, "", "", Bytes(10)}});
+    MemorySource src(file, "demo.exe");
+    MemoryFileSystem fs;
+    TLoxExeAppender r;
+    r.SetSource(&src);
+    r.SetFileSystem(&fs);
+    r.ExtractPath = "T:\\rt\\";
+    try {
+      r.ExtractSession("S");
+      ADD_FAILURE() << name;
+    } catch (const PayloadError& e) {
+      EXPECT_STREQ(e.what(), "File prefix format error on extract from demo.exe") << name;
+    }
+    EXPECT_TRUE(fs.files.empty()) << name;
+  }
+}
+
+TEST(PayloadContainer, WriterChecksItsLimits) {
+  TLoxExeAppender a;
+  EXPECT_THROW(a.SetCreator(std::string(64, 'c')), PayloadError);
+  EXPECT_NO_THROW(a.SetCreator(std::string(63, 'c')));
+  EXPECT_THROW(a.SetKey(std::string(24, 'k')), PayloadError);
+  EXPECT_THROW(a.SetUser(std::string(36, 'u')), PayloadError);
+  EXPECT_EQ(a.Creator(), std::string(63, 'c'));
+  MemoryStream out;
+  SessionWriter w(out, 0);
+  EXPECT_THROW(w.Add({std::string(256, 'n'), "", "", 0, 0, 0}, {}), PayloadError);
+  EXPECT_THROW(w.Finish({std::string(64, 's'), OffsetKind::kRelative, "", "", ""}), PayloadError);
+}
+
+TEST(PayloadContainer, ExtractsRealFilesWithTheirTimesAndAppendsSessions) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("runvex-payload-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "in");
+  fs::create_directories(dir / "out");
+  {
+    std::ofstream(dir / "engine.exe", std::ios::binary) << std::string(1000, 'M');
+    std::ofstream(dir / "in" / "movie.swf", std::ios::binary) << std::string(5000, 'F');
+  }
+  TLoxExeAppender w;
+  w.OutFile = (dir / "engine.exe").string();
+  w.Files = {(dir / "in" / "movie.swf").string()};
+  w.Tags = {"Main Flash Movie"};
+  w.SetCreator("tests");
+  w.AppendSession("ZurOzudo");
+
+  TLoxExeAppender r;
+  r.UseCurrentExeOnExtract = false;
+  r.ExeFile = (dir / "engine.exe").string();
+  r.ExtractPath = (dir / "out").string();
+  r.OnExtractFile = [&](TLoxExeAppender& a, std::string&, std::string&, bool&) {
+    EXPECT_EQ(a.CurrentTag(), "Main Flash Movie");
+  };
+  r.ExtractSession("ZurOzudo");
+  std::ifstream in(dir / "out" / "movie.swf", std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, std::string(5000, 'F'));
+  struct stat a {}, b {};
+  ::stat((dir / "in" / "movie.swf").c_str(), &a);
+  ::stat((dir / "out" / "movie.swf").c_str(), &b);
+  EXPECT_EQ(a.st_mtim.tv_sec, b.st_mtim.tv_sec);
+  fs::remove_all(dir);
+}
