@@ -1,0 +1,44 @@
+#include "app/startup_tools.h"
+
+namespace runvex::app {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+std::string SplashImageName(const std::string& command) {
+  const size_t space = command.find(' ');
+  std::string name = space == std::string::npos ? std::string() : command.substr(space + 1);
+  const size_t quote = name.rfind('"');
+  const size_t from = quote == std::string::npos ? 0 : quote;
+  const size_t last_space = name.rfind(' ');
+  if (last_space != std::string::npos && last_space >= from) name.erase(last_space);
+  if (name.size() > 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  return name;
+}
+
+ToolCommand SplitToolCommand(const std::string& command) {
+  ToolCommand t;
+  const size_t space = command.find(' ');
+  t.tool = command.substr(0, space);
+  if (space != std::string::npos) t.arguments = command.substr(space + 1);
+  const size_t dot = t.tool.rfind('.');
+  const std::string ext = dot == std::string::npos ? std::string() : Lower(t.tool.substr(dot));
+  t.kind = ext == ".dll" ? ToolCommand::Kind::kLibrary
+           : ext == ".exe" ? ToolCommand::Kind::kProgram
+                           : ToolCommand::Kind::kOther;
+  return t;
+}
+
+std::optional<std::string> BeforeShowCommandLine(const std::string& field) {
+  if (field.size() < 11 || Lower(field.substr(0, 11)) != "beforeshow=") return std::nullopt;
+  const size_t lf = field.find('\n', 11);
+  return field.substr(11, lf == std::string::npos ? std::string::npos : lf - 11);
+}
+
+}  // namespace runvex::app
