@@ -1,0 +1,97 @@
+#include "app/initial_layout.h"
+
+namespace runvex::app {
+
+int32_t MulDivRound(int64_t a, int64_t b, int64_t c, int32_t fallback) {
+  if (c == 0) return fallback;
+  int64_t num = a * b;
+  const bool negative = (num < 0) != (c < 0);
+  const int64_t an = num < 0 ? -num : num, ac = c < 0 ? -c : c;
+  const int64_t q = (an + ac / 2) / ac;
+  return static_cast<int32_t>(negative ? -q : q);
+}
+
+Size MovieSize(const flash::MovieHeader& h) { return {(h.xmax - h.xmin) / 20, (h.ymax - h.ymin) / 20}; }
+
+Size ConfiguredSize(int32_t width, int32_t height, int32_t size_in_percent, const Rect& monitor) {
+  if (size_in_percent == 0) return {width, height};
+  return {static_cast<int32_t>(static_cast<int64_t>(monitor.Width()) * width / 100),
+          static_cast<int32_t>(static_cast<int64_t>(monitor.Height()) * height / 100)};
+}
+
+Size FitMovieAspect(Size s, Size movie, Size extra) {
+  if (movie.width == 0 || movie.height == 0) return s;
+  const int32_t h = extra.height + MulDivRound(movie.height, s.width - extra.width, movie.width);
+  if (h < s.height) {
+    s.height = h;
+  } else {
+    const int32_t w = extra.width + MulDivRound(movie.width, s.height - extra.height, movie.height);
+    if (w < s.width) s.width = w;
+  }
+  return s;
+}
+
+int32_t HorizontalPlacement(int32_t mode, const Rect& r, int32_t width, int32_t window_left) {
+  switch (mode) {
+    case 0: return r.left + window_left;
+    case 1: return r.left;
+    case 2: return (r.right + r.left - width) / 2;
+    case 3: return r.right - width;
+    default: return window_left;
+  }
+}
+
+int32_t VerticalPlacement(int32_t mode, const Rect& r, int32_t height, int32_t window_top) {
+  switch (mode) {
+    case 0: return r.top + window_top;
+    case 1: return r.top;
+    case 2: return (r.bottom + r.top - height) / 2;
+    case 3: return r.bottom - height;
+    default: return window_top;
+  }
+}
+
+Placement PlaceWindow(const PlacementConfig& c, Size size, const Rect& monitor, const Rect& work) {
+  Placement p;
+  const int32_t t = c.dock_thickness;
+  if ((c.vertical_position == 1 && c.dock_top == 1) || (c.vertical_position == 3 && c.dock_bottom == 1)) {
+    const bool top = c.vertical_position == 1;
+    p.dock = top ? DockEdge::kTop : DockEdge::kBottom;
+    p.bounds = top ? Rect{work.left, work.top, work.right, work.top + t}
+                   : Rect{work.left, work.bottom - t, work.right, work.bottom};
+    return p;
+  }
+  if ((c.horizontal_position == 1 && c.dock_left == 1) || (c.horizontal_position == 3 && c.dock_right == 1)) {
+    const bool left = c.horizontal_position == 1;
+    p.dock = left ? DockEdge::kLeft : DockEdge::kRight;
+    p.bounds = left ? Rect{work.left, work.top, work.left + t, work.bottom}
+                    : Rect{work.right - t, work.top, work.right, work.bottom};
+    return p;
+  }
+  const int32_t left = HorizontalPlacement(c.horizontal_position, monitor, size.width, c.window_left);
+  const int32_t top = VerticalPlacement(c.vertical_position, monitor, size.height, c.window_top);
+  p.bounds = {left, top, left + size.width, top + size.height};
+  return p;
+}
+
+namespace {
+
+// One axis: `pos` and `extent` of the control; near/far anchor bits.
+int32_t ReanchorAxis(int32_t pos, int32_t extent, bool near, bool far, int32_t client, int32_t design) {
+  if (far && !near) return client + pos - design;
+  if (!near && !far) return MulDivRound(pos + extent / 2, client, design, pos + extent / 2) - extent / 2;
+  return pos;
+}
+
+}  // namespace
+
+Rect ReanchorControl(const Rect& c, uint8_t anchors, Size client, Size design) {
+  const int32_t w = c.Width(), h = c.Height();
+  const int32_t left = ReanchorAxis(c.left, w, anchors & kAnchorLeft, anchors & kAnchorRight, client.width,
+                                    design.width);
+  const int32_t top = ReanchorAxis(c.top, h, anchors & kAnchorTop, anchors & kAnchorBottom, client.height,
+                                   design.height);
+  return {left, top, left + w, top + h};
+}
+
+}  // namespace runvex::app

@@ -1,0 +1,62 @@
+// The main window's first size and position: movie size, the configured
+// custom size with the movie's aspect kept, the position tables on the chosen
+// monitor, docked edges, and re-anchoring of caption controls against the
+// design client size.
+#pragma once
+
+#include <cstdint>
+
+#include "base/geometry.h"
+#include "flash/movie_header.h"
+
+namespace runvex::app {
+
+// round(a * b / c) with halves away from zero; `fallback` when c is 0.
+int32_t MulDivRound(int64_t a, int64_t b, int64_t c, int32_t fallback = -1);
+
+struct Size {
+  int32_t width = 0, height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// Pixels of the movie's frame rectangle (twips / 20, truncated).
+Size MovieSize(const flash::MovieHeader& header);
+
+// `WindowWidth`/`WindowHeight` as pixels or as percent of the monitor.
+Size ConfiguredSize(int32_t width, int32_t height, int32_t size_in_percent, const Rect& monitor);
+
+// A custom size keeps the movie's aspect by shrinking one side; `extra` is
+// the frame around the movie area. A movie without width or height keeps the
+// configured size.
+Size FitMovieAspect(Size configured, Size movie, Size extra);
+
+// Left/top by the position tables, inside the monitor rectangle `r`.
+int32_t HorizontalPlacement(int32_t mode, const Rect& r, int32_t width, int32_t window_left);
+int32_t VerticalPlacement(int32_t mode, const Rect& r, int32_t height, int32_t window_top);
+
+enum class DockEdge { kNone, kTop, kBottom, kLeft, kRight };
+
+struct PlacementConfig {
+  int32_t horizontal_position = 0, vertical_position = 0;
+  int32_t window_left = 0, window_top = 0;
+  int32_t dock_top = 0, dock_left = 0, dock_bottom = 0, dock_right = 0;
+  int32_t dock_thickness = 0;
+};
+
+struct Placement {
+  Rect bounds;
+  DockEdge dock = DockEdge::kNone;
+};
+
+// Position of a window of `size` (no full screen, maximised start or
+// remembered placement): docked at an edge of `work` when the position asks
+// for an edge that may dock, else placed inside `monitor`.
+Placement PlaceWindow(const PlacementConfig& c, Size size, const Rect& monitor, const Rect& work);
+
+// Anchor bits of a caption control.
+inline constexpr uint8_t kAnchorLeft = 1, kAnchorTop = 2, kAnchorRight = 4, kAnchorBottom = 8;
+
+// Moves a control laid out for the design client size to a client of `client`.
+Rect ReanchorControl(const Rect& control, uint8_t anchors, Size client, Size design);
+
+}  // namespace runvex::app
