@@ -1,0 +1,54 @@
+#include "settings/user_settings.h"
+
+namespace runvex::settings {
+
+std::string SettingsKeyPath(const std::string& executable_path) {
+  const size_t cut = executable_path.find_last_of("\\/:");
+  return "Software\\Pomvale\\K2\\" + (cut == std::string::npos ? executable_path : executable_path.substr(cut + 1));
+}
+
+std::optional<int32_t> ForcedValue(const SettingsConfig& c, Setting s) {
+  auto forced = [](int32_t v, bool inverted) -> std::optional<int32_t> {
+    if (v >= 2) return std::nullopt;
+    return inverted ? 1 - v : v;
+  };
+  switch (s) {
+    case Setting::MouseInteraction: return forced(c.force_mouse_interaction, false);
+    case Setting::KeyboardInteraction: return forced(c.force_keyboard_interaction, false);
+    case Setting::DisplayRight: return forced(c.force_display_right, false);
+    case Setting::Mute: return forced(c.force_sound, true);
+    case Setting::AudioMute: return forced(c.force_midi_sound, true);
+    case Setting::Desktop_Icon: return forced(c.force_desktop_icon, false);
+    case Setting::SystemTray_Icon: return forced(c.force_system_tray_icon, false);
+    case Setting::AlwaysOnTop: return forced(c.force_always_on_top, false);
+    case Setting::WindowsStartup:
+      return c.allow_windows_startup == 0 ? std::optional<int32_t>(0) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+SettingsTable LoadSettingsFromRegistry(const SettingsConfig& config, SettingsKey& key) {
+  SettingsTable t;
+  for (size_t i = 0; i < kSettingCount; ++i) t.values[i] = config.defaults[i];
+  if (config.reset_on_new_build != 0 && !key.HasValue(config.build_token)) {
+    key.WriteDword(config.build_token, 1);
+    for (size_t i = 0; i < kSettingCount; ++i) key.WriteDword(kSettingNames[i], t.values[i]);
+  } else {
+    for (size_t i = 0; i < kSettingCount; ++i)
+      if (auto v = key.ReadDword(kSettingNames[i])) t.values[i] = *v;
+  }
+  for (size_t i = 0; i < kSettingCount; ++i)
+    if (auto v = ForcedValue(config, static_cast<Setting>(i))) t.values[i] = *v;
+  return t;
+}
+
+void SaveSettingsToRegistry2(const SettingsTable& t, SettingsKey& key) {
+  for (Setting s : {Setting::Mute, Setting::AudioMute, Setting::AlwaysOnTop, Setting::WindowsStartup})
+    key.WriteDword(kSettingNames[static_cast<size_t>(s)], t[s]);
+}
+
+void SaveSettingsToRegistry(const SettingsTable& t, SettingsKey& key) {
+  for (size_t i = 0; i < kSettingCount; ++i) key.WriteDword(kSettingNames[i], t.values[i]);
+}
+
+}  // namespace runvex::settings
