@@ -1,0 +1,200 @@
+#include "harness_win.h"
+
+#include <fstream>
+
+#include "base/byte_stream.h"
+#include "payload/session_writer.h"
+
+namespace runvex::e2e {
+
+fs::path EngineExe() {
+  char buf[MAX_PATH];
+  const DWORD n = ::GetModuleFileNameA(nullptr, buf, MAX_PATH);
+  return fs::path(std::string(buf, n)).parent_path() / "runvex.exe";
+}
+
+Scratch::Scratch() {
+  static int counter = 0;
+  dir_ = fs::temp_directory_path() /
+         ("rvx-e2e-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+}
+
+Scratch::~Scratch() {
+  std::error_code ec;
+  for (int i = 0; i < 20 && fs::exists(dir_, ec); ++i) {
+    fs::remove_all(dir_, ec);
+    if (ec) ::Sleep(100);
+  }
+}
+
+void WriteProjector(const fs::path& out, const std::optional<std::vector<uint8_t>>& record,
+                    const std::optional<std::vector<uint8_t>>& movie, const std::vector<PayloadItem>& items) {
+  std::ifstream in(EngineExe(), std::ios::binary);
+  std::vector<uint8_t> engine((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  MemoryStream payload;
+  payload::SessionWriter w(payload, engine.size());
+  if (record) w.Add({"config.ini", "", "Ini information", 0, 0, 0}, *record);
+  if (movie) w.Add({"movie.swf", "", "Main Flash Movie", 0, 0, 0}, *movie);
+  for (const PayloadItem& it : items) w.Add({it.name, "", it.tag, 0, 0, 0}, it.data);
+  w.Finish({"ZurOzudo", payload::OffsetKind::kRelative, "", "", ""});
+  std::ofstream o(out, std::ios::binary | std::ios::trunc);
+  o.write(reinterpret_cast<const char*>(engine.data()), static_cast<std::streamsize>(engine.size()));
+  o.write(reinterpret_cast<const char*>(payload.Bytes().data()), static_cast<std::streamsize>(payload.Bytes().size()));
+}
+
+Process Process::Start(const fs::path& exe, const std::string& args, const fs::path& cwd) {
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::string cmd = "\"" + exe.string() + "\"" + (args.empty() ? "" : " " + args);
+  const std::string dir = cwd.empty() ? exe.parent_path().string() : cwd.string();
+  Process p;
+  if (::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi)) {
+    ::CloseHandle(pi.hThread);
+    p.process_ = pi.hProcess;
+    p.id_ = pi.dwProcessId;
+  }
+  return p;
+}
+
+Process::Process(Process&& o) noexcept : process_(o.process_), id_(o.id_) {
+  o.process_ = nullptr;
+  o.id_ = 0;
+}
+
+Process& Process::operator=(Process&& o) noexcept {
+  if (this != &o) {
+    Kill();
+    if (process_) ::CloseHandle(process_);
+    process_ = o.process_;
+    id_ = o.id_;
+    o.process_ = nullptr;
+    o.id_ = 0;
+  }
+  return *this;
+}
+
+Process::~Process() {
+  Kill();
+  if (process_) ::CloseHandle(process_);
+}
+
+bool Process::Running() const { return process_ && ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+std::optional<DWORD> Process::Wait(std::chrono::milliseconds limit) {
+  if (!process_) return std::nullopt;
+  if (::WaitForSingleObject(process_, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) return std::nullopt;
+  DWORD code = 0;
+  ::GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+void Process::Kill() {
+  if (Running()) {
+    ::TerminateProcess(process_, 99);
+    ::WaitForSingleObject(process_, 5000);
+  }
+}
+
+namespace {
+
+struct WindowSearch {
+  DWORD pid;
+  const std::string* cls;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND h, LPARAM lp) {
+  auto* c = reinterpret_cast<WindowSearch*>(lp);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(h, &pid);
+  if (pid == c->pid && (c->cls->empty() || ClassOf(h) == *c->cls)) c->found.push_back(h);
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> Process::Windows(const std::string& class_name) const {
+  WindowSearch search{id_, &class_name, {}};
+  ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND Process::WaitForWindow(const std::string& class_name, std::chrono::milliseconds limit) const {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        auto w = Windows(class_name);
+        found = w.empty() ? nullptr : w.front();
+        return found != nullptr || !Running();
+      },
+      limit);
+  return found;
+}
+
+std::optional<std::string> Process::AnswerMessageBox(const std::string& button, std::chrono::milliseconds limit) {
+  std::optional<std::string> text;
+  WaitUntil(
+      [&] {
+        for (HWND box : Windows("#32770")) {
+          if (!::IsWindowVisible(box)) continue;
+          std::string body;
+          HWND target = nullptr;
+          for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const std::string cls = ClassOf(child);
+            std::string t = WindowText(child);
+            if (cls == "Static" && !t.empty()) body += (body.empty() ? "" : "\n") + t;
+            std::string plain;
+            for (char ch : t)
+              if (ch != '&') plain += ch;
+            if (cls == "Button" && plain == button) target = child;
+          }
+          if (target) {
+            text = body;
+            ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(target), BN_CLICKED),
+                           reinterpret_cast<LPARAM>(target));
+            return true;
+          }
+        }
+        return !Running();
+      },
+      limit);
+  return text;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    ::Sleep(50);
+  }
+  return condition();
+}
+
+std::string WindowText(HWND h) {
+  char buf[1024];
+  const int n = ::GetWindowTextA(h, buf, sizeof buf);
+  return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+std::string ClassOf(HWND h) {
+  char buf[256];
+  const int n = ::GetClassNameA(h, buf, sizeof buf);
+  return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+RECT WindowRect(HWND h) {
+  RECT r{};
+  ::GetWindowRect(h, &r);
+  return r;
+}
+
+RECT ClientRect(HWND h) {
+  RECT r{};
+  ::GetClientRect(h, &r);
+  return r;
+}
+
+}  // namespace runvex::e2e

@@ -1,0 +1,84 @@
+// End-to-end harness: builds projectors, starts them as real processes under
+// the test's Windows (Wine with a display), waits for conditions with time
+// limits, looks at their windows, answers their message boxes as a person
+// would, and ends whatever they leave running.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runvex::e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The engine executable next to the test program.
+fs::path EngineExe();
+
+// A fresh folder for one test, removed by the destructor.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  const fs::path& dir() const { return dir_; }
+  fs::path operator/(const std::string& name) const { return dir_ / name; }
+
+ private:
+  fs::path dir_;
+};
+
+struct PayloadItem {
+  std::string name;
+  std::string tag;
+  std::vector<uint8_t> data;
+};
+
+// The engine with one session "ZurOzudo" appended: the configuration record
+// (when given), the movie (when given) and the items.
+void WriteProjector(const fs::path& out, const std::optional<std::vector<uint8_t>>& record,
+                    const std::optional<std::vector<uint8_t>>& movie, const std::vector<PayloadItem>& items = {});
+
+class Process {
+ public:
+  // Starts `exe` with `args` (already quoted as needed) in `cwd`.
+  static Process Start(const fs::path& exe, const std::string& args = "", const fs::path& cwd = {});
+  Process(Process&&) noexcept;
+  Process& operator=(Process&&) noexcept;
+  ~Process();  // kills the process when it still runs
+
+  DWORD id() const { return id_; }
+  bool Running() const;
+  // Exit code, or nothing when it did not end within `limit`.
+  std::optional<DWORD> Wait(std::chrono::milliseconds limit = 30s);
+  void Kill();
+
+  // Top-level windows of this process, optionally of one class.
+  std::vector<HWND> Windows(const std::string& class_name = "") const;
+  // Waits until a window of the class appears; nullptr after the limit.
+  HWND WaitForWindow(const std::string& class_name, std::chrono::milliseconds limit = 30s) const;
+  // Clicks the button with the given text in the process's dialog box whose
+  // text contains `text`; returns the box's text, or nothing after the limit.
+  std::optional<std::string> AnswerMessageBox(const std::string& button, std::chrono::milliseconds limit = 30s);
+
+ private:
+  Process() = default;
+  HANDLE process_ = nullptr;
+  DWORD id_ = 0;
+};
+
+// Polls `condition` every 50 ms until it holds or `limit` passes.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s);
+
+std::string WindowText(HWND hwnd);
+std::string ClassOf(HWND hwnd);
+RECT WindowRect(HWND hwnd);
+RECT ClientRect(HWND hwnd);
+
+}  // namespace runvex::e2e
