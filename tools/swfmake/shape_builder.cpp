@@ -27,6 +27,7 @@ struct Segment {
   bool curve = false;
   Point control;
   Point to;
+  int line = 0;  // description line, for errors
 };
 
 struct Path {
@@ -90,7 +91,7 @@ class ShapeAssembler {
       CurrentPath(args).segments.push_back({false, {}, PointAt(args, 0)});
     } else if (EqualsIgnoreCase(word, "curveto")) {
       const Point control = PointAt(args, 0);
-      CurrentPath(args).segments.push_back({true, control, PointAt(args, 2)});
+      CurrentPath(args).segments.push_back({true, control, PointAt(args, 2), args.Line()});
     } else if (EqualsIgnoreCase(word, "close")) {
       Path& path = CurrentPath(args);
       path.segments.push_back({false, {}, path.start});
@@ -264,7 +265,7 @@ class ShapeAssembler {
       int bits = 2;
       for (int64_t v : d) {
         if (std::llabs(v) > kMaxEdgeDelta)
-          throw SwfError(line, "a curve segment spans more than 3276 pixels; split it");
+          throw SwfError(s.line ? s.line : line, "a curve segment spans more than 3276 pixels; split it");
         bits = std::max(bits, SignedBits(v));
       }
       w.UB(1, 1);  // edge
