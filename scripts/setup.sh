@@ -58,6 +58,12 @@ if [ ! -f "$JPEG_PREFIX/lib/libjpeg.a" ]; then
   rm -rf "$work"
 fi
 
+# Independent SWF parser for the authoring tool's tests, kept in the cache.
+if command -v npm >/dev/null && [ ! -d "$CACHE/npm/node_modules/avm1-parser" ]; then
+  log "installing swf-parser and avm1-parser into $CACHE/npm"
+  mkdir -p "$CACHE/npm" && npm install --prefix "$CACHE/npm" --no-audit --no-fund --loglevel=error swf-parser@0.14.1 avm1-parser@0.14.0 >"$CACHE/npm.log" 2>&1 || { tail -20 "$CACHE/npm.log"; exit 1; }
+fi
+
 # Private Wine prefix, created once.
 source "$ROOT/scripts/env.sh"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
