@@ -131,6 +131,14 @@ end
   EXPECT_EQ(o.steps[13], "L 100000,0");
 }
 
+TEST(SwfShapes, NegativeRectangleSizesStillDrawClockwise) {
+  const ParsedMovie m = ReadMovie(BuildMovie("shape 1\n  fill #000000\n  rect 10 10 -5 -5\nend\n"));
+  const Outline o = ReadShape(m.TagData(FindTag(m, 2)), false);
+  const std::vector<std::string> expected = {"M 100,100", "S 0,1,0", "L 200,100", "L 200,200", "L 100,200",
+                                             "L 100,100"};
+  EXPECT_EQ(o.steps, expected);
+}
+
 TEST(SwfShapes, PlacementMatrixAndName) {
   const ParsedMovie m = ReadMovie(BuildMovie(R"(
 shape 1
@@ -173,6 +181,12 @@ edittext 5 0 0 50 10
       "id=5 bounds=(0,0)-(50,10) font=8 height=12 var=\"\"",
   };
   EXPECT_EQ(described, expected);
+
+  // Fonts carry the wide-codes flag from version 6 on, whichever line sets the version.
+  for (const auto& [version, flags] : {std::pair{5, 0x00}, std::pair{6, 0x04}}) {
+    const ParsedMovie f = ReadMovie(BuildMovie("font 1\nswf version=" + std::to_string(version) + "\n"));
+    EXPECT_EQ(f.TagData(FindTag(f, 48))[2], flags) << version;
+  }
 }
 
 TEST(SwfSound, ToneFormatsAndSampleCounts) {

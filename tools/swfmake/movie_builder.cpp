@@ -47,6 +47,21 @@ class MovieAssembler {
 
   std::vector<uint8_t> Run() {
     CollectCharacterIds();
+    // The header first: its version decides details of tags written before
+    // the line that sets it.
+    bool in_block = false;
+    for (const DescriptionLine& line : lines_) {
+      const Token& word = line.tokens[0];
+      if (word.quoted || word.has_key) continue;
+      if (EqualsIgnoreCase(word.text, "shape") || EqualsIgnoreCase(word.text, "doaction")) {
+        in_block = true;
+      } else if (EqualsIgnoreCase(word.text, "end")) {
+        in_block = false;
+      } else if (!in_block && EqualsIgnoreCase(word.text, "swf")) {
+        LineArgs args(line);
+        HeaderCommand(args);
+      }
+    }
     for (size_t i = 0; i < lines_.size();) i = Command(i);
     if (header_.end_tag) AddTag(tag::kEnd, {});
     return Assemble();
@@ -62,9 +77,12 @@ class MovieAssembler {
         if (EqualsIgnoreCase(word.text, defining)) {
           const Token& id = line.tokens[1];
           if (!id.quoted && !id.has_key) {
-            char* end = nullptr;
-            const long value = std::strtol(id.text.c_str(), &end, 0);
-            if (end && *end == '\0' && value > 0 && value <= 65535) max_declared_id_ = std::max<long>(max_declared_id_, value);
+            // Ids that do not parse are reported when their line is built.
+            try {
+              LineArgs args(line);
+              max_declared_id_ = std::max<long>(max_declared_id_, static_cast<long>(args.ParseInteger(id, "id", 1, 65535)));
+            } catch (const SwfError&) {
+            }
           }
         }
       }
@@ -81,7 +99,7 @@ class MovieAssembler {
     auto is = [&](std::string_view name) { return EqualsIgnoreCase(word, name); };
 
     if (is("swf")) {
-      HeaderCommand(args);
+      // Already handled before the other commands.
     } else if (is("background")) {
       const Rgba c = args.ColorAt(0, "background colour");
       if (c.has_alpha) args.Fail("the background colour has no alpha");

@@ -2,14 +2,17 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "swfmake/swf_error.h"
 #include "swfmake/swf_reader.h"
 
 namespace runvex::swf {
 namespace {
 
-// Inflates a CWS body into `out` (which already holds the 8 header bytes)
-// up to the stated length; records a problem when the stream disagrees.
+// Inflates a CWS body after the 8 header bytes already in movie.movie, up to
+// the stated length; records a problem when the stream disagrees with it.
+// The output grows as the stream delivers, so a false length costs nothing.
 void InflateBody(std::span<const uint8_t> packed, uint32_t stated_length, ParsedMovie& movie) {
   if (stated_length < 8) {
     movie.problems.push_back("file length field " + std::to_string(stated_length) + " is smaller than the header");
@@ -20,36 +23,37 @@ void InflateBody(std::span<const uint8_t> packed, uint32_t stated_length, Parsed
     return;
   }
   std::vector<uint8_t>& out = movie.movie;
-  out.resize(stated_length);
   z_stream z{};
   if (inflateInit(&z) != Z_OK) throw SwfError("zlib inflateInit failed");
   z.next_in = const_cast<Bytef*>(packed.data());
   z.avail_in = static_cast<uInt>(packed.size());
-  z.next_out = out.data() + 8;
-  z.avail_out = stated_length - 8;
-  int rc = inflate(&z, Z_FINISH);
-  const size_t produced = 8 + z.total_out;
-  if (rc == Z_BUF_ERROR && z.avail_out == 0) {
-    // Output full: fine only if the stream ends right here.
-    uint8_t probe;
-    z.next_out = &probe;
-    z.avail_out = 1;
-    rc = inflate(&z, Z_FINISH);
-    if (rc != Z_STREAM_END) {
-      movie.problems.push_back("compressed body is longer than the file length field says (" +
-                               std::to_string(stated_length) + ")");
-    }
-  } else if (rc == Z_BUF_ERROR) {
-    movie.problems.push_back("compressed body ends early: " + std::to_string(produced) + " of " +
-                             std::to_string(stated_length) + " bytes");
-  } else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT || rc == Z_MEM_ERROR) {
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    // One byte beyond the stated length shows a body that is too long.
+    const size_t room = std::min<size_t>(64 * 1024, size_t{stated_length} + 1 - out.size());
+    if (room == 0) break;
+    const size_t before = out.size();
+    out.resize(before + room);
+    z.next_out = out.data() + before;
+    z.avail_out = static_cast<uInt>(room);
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.resize(before + room - z.avail_out);
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) break;  // input used up before the stream's end
+  }
+  if (out.size() > stated_length) {
+    out.resize(stated_length);
+    movie.problems.push_back("compressed body is longer than the file length field says (" +
+                             std::to_string(stated_length) + ")");
+  } else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR) {
     movie.problems.push_back(std::string("compressed body is damaged: ") + (z.msg ? z.msg : "zlib error"));
-  } else if (rc == Z_STREAM_END && produced < stated_length) {
-    movie.problems.push_back("compressed body holds " + std::to_string(produced) + " bytes, the file length field says " +
-                             std::to_string(stated_length));
+  } else if (rc != Z_STREAM_END) {
+    movie.problems.push_back("compressed body ends early: " + std::to_string(out.size()) + " of " +
+                             std::to_string(stated_length) + " bytes");
+  } else if (out.size() < stated_length) {
+    movie.problems.push_back("compressed body holds " + std::to_string(out.size()) +
+                             " bytes, the file length field says " + std::to_string(stated_length));
   }
   inflateEnd(&z);
-  out.resize(produced);
 }
 
 }  // namespace

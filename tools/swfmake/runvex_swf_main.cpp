@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ std::vector<uint8_t> ReadWholeFile(const fs::path& path) {
 // leaves a partial movie behind.
 void WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes) {
   fs::path temp = path;
-  temp += ".tmp-runvex-swf";
+  temp += ".tmp-" + std::to_string(std::random_device{}() % 1000000000u);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) throw SwfError("cannot create " + temp.string());

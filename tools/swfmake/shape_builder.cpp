@@ -55,8 +55,11 @@ class ShapeAssembler {
       lines_.push_back(LineStyle{static_cast<uint32_t>(std::lround(width * 20)),
                                  Color(args.ColorAt(1, "line colour"), args)});
     } else if (EqualsIgnoreCase(word, "rect")) {
-      const Point p = PointAt(args, 0);
-      const int32_t w = Twips(args.NumberAt(2, "width"), args), h = Twips(args.NumberAt(3, "height"), args);
+      Point p = PointAt(args, 0);
+      int32_t w = Twips(args.NumberAt(2, "width"), args), h = Twips(args.NumberAt(3, "height"), args);
+      // A negative size extends left or up; the outline stays clockwise.
+      if (w < 0) p.x += w, w = -w;
+      if (h < 0) p.y += h, h = -h;
       Path path = NewPath(args, p);
       // Clockwise on screen, so the inside lies to the right of each edge (fill=).
       path.segments.push_back({false, {}, {p.x + w, p.y}});
