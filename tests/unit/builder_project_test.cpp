@@ -1,0 +1,230 @@
+// The project-file loader and the Windows-1252 conversion behind its texts.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "builder/project_file.h"
+#include "builder/windows1252.h"
+#include "payload/payload_router.h"
+
+using namespace runvex::builder;
+using runvex::payload::Field;
+
+namespace {
+
+class FakeFiles final : public ProjectFiles {
+ public:
+  std::string Resolve(const std::string& path) const override { return path.starts_with("/") ? path : "/proj/" + path; }
+  bool IsFile(const std::string& resolved) const override { return !resolved.ends_with("missing.txt"); }
+};
+
+Project Load(const std::string& text) { return LoadProject(text, "p.toml", FakeFiles()); }
+
+std::string ErrorOf(const std::string& text) {
+  try {
+    Load(text);
+  } catch (const ProjectError& e) {
+    return e.what();
+  }
+  return "(loaded)";
+}
+
+}  // namespace
+
+TEST(Windows1252, EveryByteRoundTripsAndTheUndefinedOnesAreC1Characters) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  const std::string utf8 = Windows1252ToUtf8(all);
+  EXPECT_EQ(Utf8ToWindows1252(utf8), all);
+  EXPECT_EQ(Windows1252ToUtf8("\x80\x81\x9F"), "\u20AC\u0081\u0178");
+  EXPECT_EQ(Utf8ToWindows1252("caf\u00E9 \u20AC"), "caf\xE9 \x80");
+
+  std::string bad;
+  EXPECT_FALSE(Utf8ToWindows1252("arrow \u2192", &bad));
+  EXPECT_NE(bad.find("U+2192"), std::string::npos) << bad;
+  EXPECT_FALSE(Utf8ToWindows1252("\u0080"));  // C1 code the code page gives to the euro sign
+  EXPECT_FALSE(Utf8ToWindows1252("\xC3"));    // cut-off sequence
+  EXPECT_FALSE(Utf8ToWindows1252("\xC0\xAF"));  // overlong
+  EXPECT_EQ(AnsiUpper("kchess.exe \xE9\xFF"), "KCHESS.EXE \xC9\x9F");
+  EXPECT_EQ(AnsiLower("MyPlug:\xC9"), "myplug:\xE9");
+}
+
+TEST(ProjectLoader, FieldsOfEveryFormAndItemsInProjectOrder) {
+  const Project p = Load(R"(
+engine = "bin/runvex.exe"
+movie = "movies/intro.swf"
+output = "out/intro.exe"
+password = " secret "
+
+[config]
+WindowCaption = "Caf\u00e9"
+CustomWindowSize = true
+WindowWidth = -5
+TransparentColor = "movie"
+CaptionFontColor = "#FF8000"
+SetupColor = 0x8000000F
+FullScreenDepth = 0x80000005
+PasswordPrompt = "?"
+DefaultSettings = [1, 0, 1]
+ShortcutIds = [20039, 20048]
+SetupFonts = [{ Color = "#010203", FaceName = "Tahoma" }, {}, { Style = 1 }]
+PlugInTable = "first:\u000Bfirst.dll\n"
+OnTopBounce = 9
+
+[[item]]
+kind = "plugin"
+file = "plug/second.dll"
+prefix = "second:"
+init = "a b"
+
+[[item]]
+kind = "memory"
+file = "vars.txt"
+name = "Data.TXT"
+
+[[item]]
+kind = "button"
+slot = 11
+file = "img/close.JPG"
+
+[[item]]
+kind = "folder"
+file = "levels/one.txt"
+folder = "levels/easy/"
+
+[[item]]
+kind = "companion"
+file = "pieces.dat"
+satellite_of = "kchess.exe"
+
+[[item]]
+file = "any.bin"
+tag = ":FrameScheme:"
+name = "skin.bsc"
+)");
+  EXPECT_EQ(p.engine, "/proj/bin/runvex.exe");
+  EXPECT_EQ(p.movie, "/proj/movies/intro.swf");
+  EXPECT_EQ(p.movie_name, "intro.swf");
+  EXPECT_EQ(p.output, "/proj/out/intro.exe");
+
+  const auto& r = p.record;
+  EXPECT_EQ(r.WindowCaption(), "Caf\xE9");
+  EXPECT_EQ(r.CustomWindowSize(), 1);
+  EXPECT_EQ(r.WindowWidth(), -5);
+  EXPECT_TRUE(r.TransparentColorIsMovieBackground());
+  EXPECT_EQ(r.CaptionFontColor(), 0x000080FF) << "#RRGGBB is stored as 0x00BBGGRR";
+  EXPECT_EQ(static_cast<uint32_t>(r.SetupColor()), 0x8000000Fu);
+  EXPECT_EQ(static_cast<uint32_t>(r.FullScreenDepth()), 0x80000005u);
+  EXPECT_EQ(r.DefaultSettings()[2], 1);
+  EXPECT_EQ(r.ShortcutIdCount(), 2) << "a count left out follows its list";
+  EXPECT_EQ(r.ShortcutIds()[1], 20048);
+  EXPECT_EQ(r.RemovedMenuIdCount(), 0);
+  EXPECT_EQ(r.SetupFonts()[0].color, 0x00030201);
+  EXPECT_EQ(r.SetupFonts()[0].face_name, "Tahoma");
+  EXPECT_EQ(r.SetupFonts()[2].style, 1);
+  EXPECT_EQ(r.FollowSpeed(), 5) << "packaged default";
+  EXPECT_EQ(r.BounceSpeed(), 5);
+  EXPECT_EQ(r.OnTopBounce(), 9);
+  EXPECT_EQ(r.PasswordEnabled(), 1);
+  EXPECT_NE(r.PasswordHash(), 0u);
+  EXPECT_EQ(r.PlugInTable(), "first:\x0B" "first.dll\n" "second:\x0B" "second.dll a b\n");
+
+  ASSERT_EQ(p.items.size(), 6u);
+  EXPECT_EQ(p.items[0].tag, "");
+  EXPECT_EQ(p.items[0].name, "second.dll");
+  EXPECT_EQ(p.items[0].source, "/proj/plug/second.dll");
+  EXPECT_EQ(p.items[1].tag, ":InMemoryFile:");
+  EXPECT_EQ(p.items[1].name, "Data.TXT");
+  EXPECT_EQ(p.items[2].tag, ":ButtonStream:011");
+  EXPECT_EQ(p.items[2].data, ItemData::kButtonImage);
+  EXPECT_EQ(p.items[2].image_class, "TJPEGImage");
+  EXPECT_EQ(p.items[3].tag, "levels\\easy");
+  EXPECT_EQ(p.items[4].tag, "KESTRIX.SATELLITE:KCHESS.EXE");
+  EXPECT_EQ(p.items[5].tag, ":FrameScheme:");
+  EXPECT_EQ(p.items[5].line, 48);
+  EXPECT_EQ(p.warnings.size(), 2u) << "button and frame scheme without UseFrameScheme";
+}
+
+TEST(ProjectLoader, RawBytesGoOnlyWhereNoFieldValueIs) {
+  const Project p = Load(R"(movie = "m.swf"
+[config]
+SetupCaption = "ab"
+[raw]
+4506 = "01 02 0a"
+1047 = "FF"
+)");
+  EXPECT_EQ(p.record.Bytes()[4506], 1);
+  EXPECT_EQ(p.record.Bytes()[4508], 10);
+  EXPECT_EQ(p.record.Bytes()[1047], 0xFF) << "after the NUL that ends SetupCaption";
+  EXPECT_EQ(p.record.SetupCaption(), "ab");
+}
+
+TEST(ProjectLoader, BadInputsAreRefusedWithTheirLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"movie = \"m.swf\"\nwindow = 1\n", "p.toml:2: unknown key \"window\""},
+      {"movie = \"m.swf\"\n[config]\nWindowCaptio = \"x\"\n", "p.toml:3: unknown configuration field \"WindowCaptio\""},
+      {"movie = \"m.swf\"\n[config\n", "p.toml:2: bad TOML"},
+      {"[config]\nAutoPlay = 1\n", "p.toml: the project names no movie"},
+      {"movie = \"missing.txt\"\n", "p.toml:1: movie file \"missing.txt\" not found"},
+      {"movie = \"m.swf\"\nengine = \"missing.txt\"\n", "p.toml:2: engine file \"missing.txt\" not found"},
+      {"movie = \"m.swf\"\n[config]\nAutoPlay = 256\n", "p.toml:3: AutoPlay: 256 is out of range for a byte"},
+      {"movie = \"m.swf\"\n[config]\nWindowWidth = 2147483648\n", "p.toml:3: WindowWidth: 2147483648 is out of range for a 32-bit signed"},
+      {"movie = \"m.swf\"\n[config]\nPasswordHash = -1\n", "PasswordHash: -1 is out of range for a 32-bit unsigned"},
+      {"movie = \"m.swf\"\n[config]\nSetupColor = 4294967296\n", "SetupColor: 4294967296 is out of range"},
+      {"movie = \"m.swf\"\n[config]\nWindowWidth = 1.5\n", "p.toml:3: WindowWidth expects an integer, not a floating-point"},
+      {"movie = \"m.swf\"\n[config]\nWindowCaption = 3\n", "WindowCaption expects a text, not an integer"},
+      {"movie = \"m.swf\"\n[config]\nSetupColor = \"#12345\"\n", "p.toml:3: SetupColor: colour \"#12345\" is not \"#RRGGBB\""},
+      {"movie = \"m.swf\"\n[config]\nSetupColor = \"movie\"\n", "SetupColor: colour \"movie\" is not"},
+      {"movie = \"m.swf\"\n[config]\nMenuSoundCaption = \"\u2192\"\n", "p.toml:3: MenuSoundCaption: the character"},
+      {"movie = \"m.swf\"\n[config]\n\nSetupLabelMute = \"", "p.toml:4: SetupLabelMute: text of 129 bytes is too long for its area of 128"},
+      {"movie = \"m.swf\"\n[config]\nDialogTitle = \"a\\u0000b\"\n", "p.toml:3: DialogTitle: a text cannot hold a NUL"},
+      {"movie = \"m.swf\"\n[config]\nDefaultSettings = [1,1,1,1,1,1,1,1,1,1]\n", "p.toml:3: DefaultSettings holds 9 entries, not 10"},
+      {"movie = \"m.swf\"\n[config]\nJoy1AxisKeys = [1, 300]\n", "Joy1AxisKeys[1]: 300 is out of range for a byte"},
+      {"movie = \"m.swf\"\n[config]\nRemovedMenuIdCount = 51\n", "p.toml:3: RemovedMenuIdCount: 51 is outside 0 to 50"},
+      {"movie = \"m.swf\"\n[config]\nSetupFonts = [{ Colour = 1 }]\n", "SetupFonts[0]: unknown font member \"Colour\""},
+      {"movie = \"m.swf\"\npassword = \"x\"\n[config]\nPasswordEnabled = 0\n", "p.toml:4: PasswordEnabled cannot be given together with password"},
+      {"movie = \"m.swf\"\n[raw]\n4500 = \"01\"\n", "byte 4500 belongs to TransparentColor"},
+      {"movie = \"m.swf\"\n[raw]\n50280 = \"01\"\n", "raw: \"50280\" is not a record offset"},
+      {"movie = \"m.swf\"\n[raw]\n50279 = \"01 02\"\n", "run past the end of the record"},
+      {"movie = \"m.swf\"\n[raw]\n4506 = \"0g\"\n", "is not hexadecimal bytes"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"audio\"\n", "p.toml:2: item names no file"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"sound\"\nfile = \"a.wav\"\n", "p.toml:3: unknown item kind \"sound\""},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"audio\"\nfile = \"a.wav\"\nslot = 1\n", "p.toml:5: item \"a.wav\": unknown key \"slot\""},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"button\"\nslot = 12\nfile = \"b.bmp\"\n", "p.toml:4: bad slot number 12"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"button\"\nslot = 1\nfile = \"b.gif\"\n", "a button image is a .bmp, .ico or .jpg file"},
+      {"movie = \"m.swf\"\n[[item]]\nfile = \"b.bmp\"\ntag = \":ButtonStream:12\"\n", "bad slot number in tag"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"folder\"\nfile = \"a.txt\"\nfolder = \"../up\"\n", "p.toml:5: folder \"../up\" refused"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"folder\"\nfile = \"a.txt\"\nfolder = \"/abs\"\n", "refused: it is an absolute path"},
+      {"movie = \"m.swf\"\n[[item]]\nfile = \"a.txt\"\ntag = \"C:\\\\x\"\n", "refused as a folder: it holds a drive"},
+      {"movie = \"m.swf\"\n[[item]]\nfile = \"a.txt\"\ntag = \"a\\\\..\\\\..\\\\b\"\n", "refused as a folder"},
+      {"movie = \"m.swf\"\n[[item]]\nfile = \"a.txt\"\ntag = \"Ini information\"\n", "the builder writes the \"Ini information\" item itself"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"plain\"\nfile = \"a.txt\"\nname = \"..\\\\a.txt\"\n", "the name cannot be written to disk"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"audio\"\nfile = \"a.wav\"\n[[item]]\nkind = \"audio\"\nfile = \"b.wav\"\n",
+       "p.toml:5: item \"b.wav\" (a second \"The Audio File\" item) would take the place of the item on line 2"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"plain\"\nfile = \"a.txt\"\n[[item]]\nkind = \"plain\"\nfile = \"x/A.TXT\"\n",
+       "would take the place of the item on line 2"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"frame-scheme\"\nfile = \"s.png\"\n", "a frame scheme is a .bsc or .bsk file"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"plugin\"\nfile = \"p.dll\"\nprefix = \"MyPlug:\"\n", "p.toml:5: plug-in prefix \"MyPlug:\" has capital letters"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"plugin\"\nfile = \"my plug.dll\"\n", "the file name holds a blank"},
+      {"movie = \"m.swf\"\n[config]\nPlugInTable = \"x\"\n[[item]]\nkind = \"plugin\"\nfile = \"p.dll\"\n", "does not end with a line feed"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"companion\"\nfile = \"t.kestrix.ini\"\nsatellite_of = \"KT.exe\"\n", "is no satellite file"},
+      {"movie = \"m.swf\"\nitem = 3\n", "p.toml:2: item must be an array of tables"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    if (text.ends_with("SetupLabelMute = \"")) text += std::string(129, 'x') + "\"\n";
+    const std::string error = ErrorOf(text);
+    EXPECT_NE(error.find(c.message), std::string::npos) << "project:\n" << c.text << "\nerror: " << error;
+  }
+}
+
+TEST(ProjectLoader, PlugInTableRefusesTheHundredAndFirstEntry) {
+  std::string text = "movie = \"m.swf\"\n";
+  for (int i = 0; i <= 100; ++i) text += "[[item]]\nkind = \"plugin\"\nfile = \"p" + std::to_string(i) + ".dll\"\n";
+  EXPECT_NE(ErrorOf(text).find("more than 100 plug-ins"), std::string::npos);
+}

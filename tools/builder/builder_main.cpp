@@ -1,0 +1,49 @@
+// runvex-build: builds projectors from project files and inspects them.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "builder/cli_commands.h"
+#include "builder/host_files.h"
+
+int main(int argc, char** argv) {
+  using namespace runvex::builder;
+  CLI::App app{"runvex-build: builds a projector (engine + payload) from a project file, and inspects projectors"};
+  app.require_subcommand(1);
+
+  BuildOptions build;
+  std::string output, engine, file, folder;
+  CLI::App* b = app.add_subcommand("build", "Build a projector from a project file (TOML)");
+  b->add_option("project", build.project, "Project file")->required();
+  b->add_option("-o,--output", output, "Output executable (default: the project's output, else PROJECT.exe)");
+  b->add_option("--engine", engine, "Engine executable (default: the project's engine, runvex.exe beside runvex-build, RUNVEX_ENGINE)");
+
+  CLI::App* list = app.add_subcommand("list", "List the sessions and entries of a projector");
+  list->add_option("file", file, "Projector")->required();
+  CLI::App* extract = app.add_subcommand("extract", "Extract every payload item into a folder");
+  extract->add_option("file", file, "Projector")->required();
+  extract->add_option("folder", folder, "Target folder")->required();
+  CLI::App* dump = app.add_subcommand("dump-config", "Print the configuration record in project-file form");
+  dump->add_option("file", file, "Projector")->required();
+  CLI::App* verify = app.add_subcommand("verify", "Check every entry of a projector; exit code 0 only when all is sound");
+  verify->add_option("file", file, "Projector")->required();
+
+  const std::vector<std::string> args = host::Utf8Arguments(argc, argv);
+  std::vector<const char*> arg_ptrs;
+  for (const std::string& a : args) arg_ptrs.push_back(a.c_str());
+  try {
+    app.parse(static_cast<int>(arg_ptrs.size()), arg_ptrs.data());
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+
+  if (*b) {
+    if (!b->get_option("--output")->empty()) build.output = output;
+    if (!b->get_option("--engine")->empty()) build.engine = engine;
+    return RunBuild(build, std::cout, std::cerr);
+  }
+  if (*list) return RunList(file, std::cout, std::cerr);
+  if (*extract) return RunExtract(file, folder, std::cout, std::cerr);
+  if (*dump) return RunDumpConfig(file, std::cout, std::cerr);
+  return RunVerify(file, std::cout, std::cerr);
+}

@@ -1,0 +1,30 @@
+// The commands of runvex-build, each writing its report to `out` and its
+// errors to `err` and returning the process exit code (0 = success).
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace runvex::builder {
+
+struct BuildOptions {
+  std::string project;                // path of the project file
+  std::optional<std::string> output;  // -o
+  std::optional<std::string> engine;  // --engine
+};
+
+int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err);
+int RunList(const std::string& file, std::ostream& out, std::ostream& err);
+int RunExtract(const std::string& file, const std::string& folder, std::ostream& out, std::ostream& err);
+int RunDumpConfig(const std::string& file, std::ostream& out, std::ostream& err);
+int RunVerify(const std::string& file, std::ostream& out, std::ostream& err);
+
+// The engine a build uses: --engine; else the project's engine; else
+// runvex.exe beside the builder when it exists; else RUNVEX_ENGINE.
+std::optional<std::string> ChooseEngine(const std::optional<std::string>& option,
+                                        const std::optional<std::string>& project_engine,
+                                        const std::string& builder_executable,
+                                        const std::optional<std::string>& environment);
+
+}  // namespace runvex::builder

@@ -1,0 +1,69 @@
+// The projector project file (TOML): the engine, the movie, configuration
+// fields by their record names, raw record bytes and the payload items. The
+// loader turns the text into a Project without touching the disk itself: a
+// ProjectFiles object resolves and checks the paths the project names.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payload/config_record.h"
+
+namespace runvex::builder {
+
+// A fault in a project file; what() reads "project.toml:12: message" (no line
+// part when the fault has no line).
+class ProjectError : public std::runtime_error {
+ public:
+  ProjectError(const std::string& where, int line, const std::string& message);
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+// How the loader finds the files a project names.
+class ProjectFiles {
+ public:
+  virtual ~ProjectFiles() = default;
+  // The path a project path names; relative paths count from the project's folder.
+  virtual std::string Resolve(const std::string& path) const = 0;
+  // Whether a resolved path is an existing file.
+  virtual bool IsFile(const std::string& resolved) const = 0;
+};
+
+// What the builder stores for an item's file.
+enum class ItemData {
+  kFile,         // the file's bytes
+  kButtonImage,  // the caption-button slot stream: class name length, class name, the file's bytes
+};
+
+struct ProjectItem {
+  std::string source;  // resolved path of the file
+  std::string name;    // stored file name (Windows-1252)
+  std::string tag;     // stored tag (Windows-1252)
+  ItemData data = ItemData::kFile;
+  std::string image_class;  // for kButtonImage: "TBitmap", "TIcon" or "TJPEGImage"
+  int line = 0;             // the item's line in the project file
+};
+
+struct Project {
+  std::optional<std::string> engine;  // resolved; absent when the project names none
+  std::string movie;                  // resolved
+  std::string movie_name;             // stored file name of the movie (Windows-1252)
+  std::optional<std::string> output;  // resolved; absent when the project names none
+  payload::ConfigRecord record;
+  std::vector<ProjectItem> items;     // in project order
+  std::vector<std::string> warnings;  // "project.toml:12: ..." notes that do not stop a build
+};
+
+// Loads a project from its text; `where` names it in messages. Throws ProjectError.
+Project LoadProject(std::string_view text, const std::string& where, const ProjectFiles& files);
+
+// The last part of a path written with "/" or "\" separators.
+std::string BaseName(std::string_view path);
+
+}  // namespace runvex::builder

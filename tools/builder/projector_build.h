@@ -1,0 +1,49 @@
+// Writing a projector: the engine executable followed by one payload session
+// "ZurOzudo" with the configuration record, the movie and the project's
+// items. The output appears only complete: it is written to a temporary file
+// beside it and renamed; on any error neither remains.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "builder/project_file.h"
+
+namespace runvex::builder {
+
+inline constexpr const char* kSessionName = "ZurOzudo";
+inline constexpr const char* kIniItemName = "config.ini";
+
+// A fault in an input file or in writing the output.
+class BuildError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct BuildResult {
+  uint64_t engine_size = 0;
+  uint64_t total_size = 0;
+  uint32_t entries = 0;
+};
+
+// Builds `output` from `engine` and the project. `protected_paths` are files
+// the output must not replace (the project file itself, for one).
+BuildResult BuildProjector(const Project& project, const std::string& engine, const std::string& output,
+                           const std::vector<std::string>& protected_paths = {});
+
+// The stored data of an item: the file's bytes, or for a button image the
+// slot stream (32-bit length of the class name, the class name, the image).
+std::vector<uint8_t> ItemData(const ProjectItem& item, std::vector<uint8_t> file_bytes);
+
+// Reads a whole file; throws BuildError naming `what` and the path.
+std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& what);
+
+// Why the bytes are not what the item claims to be (a movie without a Flash
+// signature, a picture of another kind...); empty when they fit.
+std::string ContentProblem(const ProjectItem& item, std::span<const uint8_t> bytes);
+std::string MovieProblem(std::span<const uint8_t> bytes);
+
+}  // namespace runvex::builder
