@@ -1,37 +1,56 @@
-// Process entry of the engine: reads the configuration record and the main
-// movie from the payload appended to this executable. A payload that cannot be
-// read ends the run with exit code 2.
+// Process entry of the engine: the command line, the main window and the
+// message loop. The loop's quit code is the process exit code (2 when the
+// payload cannot be read, 3 when no usable Flash control exists).
 #include <windows.h>
+#include <ole2.h>
 
-#include <exception>
-
-#include "base/byte_stream.h"
-#include "payload/exe_appender.h"
+#include "app/command_line.h"
+#include "app/main_window_win.h"
 
 namespace {
 
-constexpr const char* kSessionName = "ZurOzudo";
-constexpr int kExitPayloadUnreadable = 2;
+// The arguments after the program name.
+runvex::app::CommandLine ReadCommandLine() {
+  const std::string line = ::GetCommandLineA();
+  // Skip the program name, quoted or not.
+  size_t i = 0;
+  if (!line.empty() && line[0] == '"') {
+    i = line.find('"', 1);
+    i = i == std::string::npos ? line.size() : i + 1;
+  } else {
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+  }
+  return {runvex::app::SplitArguments(line.substr(i))};
+}
 
-struct FirstPass {
-  runvex::MemoryStream config;
-  runvex::MemoryStream movie;
-};
+int RunMessageLoop() {
+  MSG msg;
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    // A key message without a key code is dropped before anyone sees it.
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == 0) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
+}
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  FirstPass pass;
-  runvex::payload::TLoxExeAppender reader;
-  reader.OnExtractFile = [&](runvex::payload::TLoxExeAppender& r, std::string&, std::string&, bool& ignore) {
-    if (r.CurrentTag() == "Ini information") r.TargetStream = &pass.config;
-    else if (r.CurrentTag() == "Main Flash Movie") r.TargetStream = &pass.movie;
-    else ignore = true;
-  };
-  try {
-    reader.ExtractSession(kSessionName);
-  } catch (const std::exception&) {
-    return kExitPayloadUnreadable;
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  const runvex::app::CommandLine command_line = ReadCommandLine();
+  if (command_line.Uninstall()) return 0;  // removing an installation comes with the uninstaller
+
+  if (FAILED(::OleInitialize(nullptr))) return 1;
+  int code = 0;
+  {
+    runvex::app::TfrmMain::RegisterWindowClass(instance);
+    runvex::app::TfrmMain main_window(instance, command_line);
+    const bool created = main_window.Create();
+    if (created && !main_window.StartupAbandoned()) {
+      main_window.Show();
+      code = RunMessageLoop();
+    }
   }
-  return 0;
+  ::OleUninitialize();
+  return code;
 }

@@ -1,0 +1,141 @@
+// TfrmMain: the engine's main window. Reading the payload while the window is
+// created, the create handler that prepares everything in its fixed order,
+// the show handler that sizes and places the window, the window procedure
+// that every message passes first, painting, and the destroy handler.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/initial_layout.h"
+#include "app/monitor_choice.h"
+#include "app/runtime_folder.h"
+#include "base/win_handles.h"
+#include "flash/movie_header.h"
+#include "flash/shockwave_flash_win.h"
+#include "payload/config_record.h"
+#include "payload/folder_maker_win.h"
+#include "payload/payload_router.h"
+#include "settings/user_settings.h"
+#include "window/held_keys.h"
+
+namespace runvex::app {
+
+inline constexpr const char* kMainWindowClass = "K_Runvex main";
+inline constexpr const char* kSessionName = "ZurOzudo";
+inline constexpr int kQuitPayloadUnreadable = 2;
+inline constexpr int kQuitNoFlashControl = 3;
+inline constexpr UINT_PTR kWindowTimerId = 1231;
+inline constexpr UINT kMsgFrameTimerFix = WM_USER + 1;  // 0x401
+inline constexpr UINT kMsgAnswerHandle = 1059;
+inline constexpr UINT kMsgAnswerPresent = 1143;
+
+class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
+ public:
+  TfrmMain(HINSTANCE instance, CommandLine command_line);
+  ~TfrmMain() override;
+  TfrmMain(const TfrmMain&) = delete;
+  TfrmMain& operator=(const TfrmMain&) = delete;
+
+  static bool RegisterWindowClass(HINSTANCE instance);
+
+  // Reads the payload's first pass, decides the window's styles and creates
+  // it; the create handler runs inside. False when no window could be made.
+  bool Create();
+  // The show handler, then the window appears (unless start-up decided otherwise).
+  void Show();
+
+  HWND hwnd() const { return hwnd_; }
+  bool StartupAbandoned() const { return startup_abandoned_; }
+  bool StartupIncomplete() const { return startup_incomplete_; }
+  const payload::ConfigRecord& config() const { return config_; }
+  const settings::SettingsTable& user_settings() const { return settings_; }
+
+  // flash::SiteHost
+  HWND SiteWindow() const override { return hwnd_; }
+  RECT SiteRect() const override;
+  void SiteInvalidate(const RECT* rect) override;
+
+  // flash::FlashEvents
+  void OnFSCommand(const std::wstring& command, const std::wstring& args) override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Default(UINT msg, WPARAM wp, LPARAM lp) { return ::DefWindowProcA(hwnd_, msg, wp, lp); }
+
+  // Window creation parameters and the payload's first pass.
+  void ReadFirstPass();
+  // The create handler, step by step.
+  void OnCreate();
+  bool ChooseMonitor();
+  bool CreateFlashControl();
+  bool OfferFlashInstallation();
+  void PrepareFolders();
+  void ExtractItems();
+  void LoadUserSettings();
+  void SetUpControl();
+  void LoadMovie();
+  void FinishControlSetUp();
+  void SetEnvironment();
+  // The show handler.
+  void OnShow();
+  void LayOutWindow();
+  // Messages.
+  void OnPaint();
+  void DrawMovieCentred(HDC dc);
+  void OnDestroy();
+  LRESULT OnCommand(WPARAM wp, LPARAM lp);
+  LRESULT OnHostQuery(WPARAM wp, LPARAM lp);
+  LRESULT OnFrameTimerFix();
+  LRESULT OnSize(WPARAM wp, LPARAM lp);
+  LRESULT OnInput(UINT msg, WPARAM wp, LPARAM lp);
+  void PostQuit(int code);
+
+  HINSTANCE instance_;
+  CommandLine command_line_;
+  HWND hwnd_ = nullptr;
+  UINT host_query_message_ = 0;
+
+  payload::ConfigRecord config_;
+  payload::WinFolderMaker folders_;
+  payload::PayloadRouter router_{folders_};
+  std::string exe_path_;
+  uint64_t exe_size_ = 0;
+
+  std::optional<int> pending_quit_;  // posted once the window exists
+  bool startup_incomplete_ = false;
+  bool startup_abandoned_ = false;
+  bool configuration_mode_ = false;
+  bool layered_available_ = false;
+  bool shown_ = false;
+  bool ready_to_paint_ = false;
+  bool destroying_ = false;
+  bool frame_timer_fixed_ = false;
+
+  MonitorDecision monitor_;
+  flash::MovieHeader header_;
+  std::unique_ptr<flash::TShockwaveFlash> flash_;
+  long flash_version_ = 0;
+  COLORREF window_colour_ = 0;
+
+  RuntimeFolder runtime_folder_;
+  bool use_runtime_folder_ = true;
+  std::string initial_folder_;
+  std::string program_folder_;
+  win::KernelHandle instance_mutex_;
+  win::KernelHandle folder_mutex_;
+
+  settings::SettingsTable settings_;
+  window::HeldKeys held_keys_;
+  Size movie_size_;
+  Size frame_extra_;
+  RECT normal_bounds_{};
+};
+
+}  // namespace runvex::app
