@@ -1,0 +1,114 @@
+// A packaged movie runs: its window, its variables, its commands, and what
+// it leaves behind, seen from outside the process.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "harness_win.h"
+#include "tools/swfmake/movie_builder.h"
+
+using namespace runvex::e2e;
+
+namespace {
+
+std::vector<uint8_t> Movie(const std::string& body, int version = 8) {
+  return runvex::swf::BuildMovie("swf version=" + std::to_string(version) +
+                                 " width=550 height=400 rate=12\n"
+                                 "background #ffffff\n"
+                                 "shape 1\n  fill #ff0000\n  rect 10 10 100 50\nend\n"
+                                 "place 1 depth=1\n" +
+                                 body + "showframe\n");
+}
+
+const std::vector<uint8_t> kZeroRecord(50280, 0);
+
+// Sets an environment variable for the programs this test starts.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) { ::SetEnvironmentVariableA(name, value.c_str()); }
+  ~ScopedEnv() { ::SetEnvironmentVariableA(name_, nullptr); }
+
+ private:
+  const char* name_;
+};
+
+std::set<std::string> RuntimeFolders() {
+  std::set<std::string> found;
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+    if (e.path().filename().string().rfind("Krx_Rt", 0) == 0) found.insert(e.path().filename().string());
+  return found;
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(EngineRuns, AllZeroRecordGivesAFramedCaptionedWindowOfTheMovieSize) {
+  Scratch s;
+  WriteProjector(s / "plain.exe", kZeroRecord, Movie(""));
+  const auto folders_before = RuntimeFolders();
+  Process p = Process::Start(s / "plain.exe");
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  const LONG style = ::GetWindowLongA(w, GWL_STYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_EQ(style & WS_SYSMENU, WS_SYSMENU);
+  EXPECT_EQ(style & WS_THICKFRAME, 0);
+  EXPECT_EQ(::GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  const RECT client = ClientRect(w);
+  EXPECT_EQ(client.right - client.left, 550);
+  EXPECT_EQ(client.bottom - client.top, 400);
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+  EXPECT_EQ(RuntimeFolders(), folders_before);  // the run-time folder is gone again
+}
+
+TEST(EngineRuns, ParamVariablesReachTheMovieAndFSCommandQuitEndsIt) {
+  Scratch s;
+  const fs::path log = s / "control.log";
+  ScopedEnv env("RUNVEX_STANDIN_LOG", log.string());
+  // The movie waits one frame, then asks to quit.
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=200 height=100 rate=20\n"
+      "showframe\n"
+      "doaction\n  push \"FSCommand:quit\", \"\"\n  GetURL2\nend\n"
+      "showframe\n");
+  std::vector<uint8_t> record = kZeroRecord;
+  record[2] = 1;  // AutoPlay
+  WriteProjector(s / "quit.exe", record, movie);
+  Process p = Process::Start(s / "quit.exe", "alpha \"b c\"");
+  EXPECT_EQ(p.Wait(), 0u);
+  const std::string text = ReadText(log);
+  for (const char* expected : {R"("name":"KurlixRunvexPresent","value":"1")", R"("name":"Param1","value":"alpha")",
+                               R"("name":"Param2","value":"b c")", R"("name":"ParamCount","value":"2")",
+                               R"("command":"quit")"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+TEST(EngineRuns, VersionEightMovieWithVersionSevenControlLeadsToTheOffer) {
+  Scratch s;
+  ScopedEnv env("RUNVEX_STANDIN_FLASH_VERSION", "7,0,0,0");
+  std::vector<uint8_t> record = kZeroRecord;
+  record[4513] = 1;  // OfferInstallPage
+  const std::string prompt = "Install Flash %d now?";
+  std::copy(prompt.begin(), prompt.end(), record.begin() + 48136);  // InstallPagePromptFormat
+  WriteProjector(s / "old.exe", record, Movie("", 8));
+  Process p = Process::Start(s / "old.exe");
+  const auto text = p.AnswerMessageBox("No");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "Install Flash 8 now?");
+  EXPECT_EQ(p.Wait(), 3u);
+
+  // A version-6 movie plays with the same control.
+  WriteProjector(s / "six.exe", kZeroRecord, Movie("", 6));
+  Process six = Process::Start(s / "six.exe");
+  HWND w = six.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(six.Wait(), 0u);
+}
