@@ -223,6 +223,38 @@ TEST(ProjectLoader, BadInputsAreRefusedWithTheirLine) {
   }
 }
 
+// Non-ASCII characters reach the parser only inside texts and comments.
+TEST(ProjectLoader, NonAsciiOutsideTextsIsRefusedInsideTextsKept) {
+  const Project p = Load(
+      "# Caf\u00e9 \u0416\n"
+      "movie=\"m.swf\"\n"
+      "[config]\n"
+      "WindowCaption=\"Caf\u00e9\"\n"
+      "SetupCaption = '\u00c0 \"x\"'\n"
+      "SetupMainText = \"\"\"\nligne \\\n   l'\u00e9t\u00e9\"\"\"  # \u00e9\n"
+      "MenuItemsText = '''\u00c9\n\u00c8'''\n"
+      "SetupFonts = [{ FaceName = \"\u00c9\" }, { FaceName='\u00e8', Size=1 }]\n"
+      "DefaultSettings = [1,\n  0, # \u00e9\n  1]\n");
+  EXPECT_EQ(p.record.WindowCaption(), "Caf\xE9");
+  EXPECT_EQ(p.record.SetupCaption(), "\xC0 \"x\"");
+  EXPECT_EQ(p.record.SetupMainText(), "ligne l'\xE9t\xE9");
+  EXPECT_EQ(p.record.MenuItemsText(), "\xC9\n\xC8");
+  EXPECT_EQ(p.record.SetupFonts()[1].face_name, "\xE8");
+  EXPECT_EQ(p.record.DefaultSettings()[2], 1);
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"movie = \"m.swf\"\n[config]\nWindowWidth = \u00e9\n", "p.toml:3:"},
+      {"movie = \"m.swf\"\n[config]\nWindowWidth = 4\"\u0416\"\n", "p.toml:3:"},
+      {"movie = \"m.swf\"\n[config]\nWindowWidth = 1~[\"\u0416\"\n", "p.toml:3:"},
+      {"movie = \"m.swf\"\n[config]\nWindow\u00e9 = 1\n", "p.toml:3:"},
+      {"movie = \"m.swf\"\n[config]\nSetupCaption = \"\"\"a\\\n\n  \u00e9\"\"\"\n", "p.toml:5:"},
+  };
+  for (const auto& [text, line] : refused)
+    EXPECT_NE(ErrorOf(text).find(std::string(line) + " bad TOML: a character outside ASCII stands outside a quoted text"),
+              std::string::npos) << text << "\n" << ErrorOf(text);
+  EXPECT_NE(ErrorOf("movie = \"m.swf\"\n\x01").find("p.toml:2: bad TOML: control character 0x01"), std::string::npos);
+}
+
 TEST(ProjectLoader, PlugInTableRefusesTheHundredAndFirstEntry) {
   std::string text = "movie = \"m.swf\"\n";
   for (int i = 0; i <= 100; ++i) text += "[[item]]\nkind = \"plugin\"\nfile = \"p" + std::to_string(i) + ".dll\"\n";
