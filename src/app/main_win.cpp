@@ -4,8 +4,12 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <memory>
+#include <string>
+
 #include "app/command_line.h"
 #include "app/main_window_win.h"
+#include "settings/instance_window_win.h"
 
 namespace {
 
@@ -47,6 +51,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     runvex::app::TfrmMain main_window(instance, command_line);
     const bool created = main_window.Create();
     if (created && !main_window.StartupAbandoned()) {
+      // The identity window lets a second start of this build find this one.
+      std::unique_ptr<runvex::settings::TfrmKurlixID> identity;
+      try {
+        identity = std::make_unique<runvex::settings::TfrmKurlixID>(main_window.hwnd());
+        identity->SetCaption(std::string(main_window.config().BuildToken()));
+      } catch (const std::exception&) {
+        identity.reset();  // the program runs; only a second start cannot find it
+      }
       main_window.Show();
       code = RunMessageLoop();
     }

@@ -11,6 +11,10 @@
 #include "base/dynamic_api_win.h"
 #include "base/local_files.h"
 #include "flash/flash_setup.h"
+#include "app/password_hash.h"
+#include "settings/instance_window_win.h"
+#include "settings/password_dialog_win.h"
+#include "settings/progress_window_win.h"
 #include "settings/settings_key_win.h"
 #include "window/host_query.h"
 
@@ -54,6 +58,9 @@ TfrmMain::TfrmMain(HINSTANCE instance, CommandLine command_line)
     : instance_(instance), command_line_(std::move(command_line)) {
   exe_path_ = CurrentExecutablePath();
   program_folder_ = FolderOf(exe_path_);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (::GetFileAttributesExA(exe_path_.c_str(), GetFileExInfoStandard, &data))
+    exe_size_ = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
   layered_available_ = LayeredWindowsUsable();
 }
 
@@ -189,12 +196,7 @@ void TfrmMain::OnCreate() {
   if (config_.SingleInstance() == 1) {
     win::KernelHandle other(::OpenMutexA(SYNCHRONIZE, FALSE, token.c_str()));
     if (other) {
-      if (HWND id = ::FindWindowA("TfrmKurlixID", token.c_str())) {
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(id, &pid);
-        if (win::User32().AllowSetForegroundWindow) win::User32().AllowSetForegroundWindow(pid);
-        ::PostMessageA(id, WM_USER, 0, 0);
-      }
+      settings::SignalRunningInstance(token);
       startup_abandoned_ = true;
       return;
     }
@@ -204,6 +206,16 @@ void TfrmMain::OnCreate() {
   ChooseMonitor();
   configuration_mode_ = command_line_.ConfigurationMode();
   instance_mutex_.Reset(::CreateMutexA(nullptr, TRUE, token.c_str()));
+
+  // C.5
+  if (config_.PasswordEnabled() == 1) {
+    startup_incomplete_ = true;
+    if (!PasswordGate()) {
+      startup_abandoned_ = true;
+      return;
+    }
+    startup_incomplete_ = false;
+  }
 
   // C.6
   if (config_.HideMouseCursor() == 1) ::ShowCursor(FALSE);
@@ -228,8 +240,11 @@ void TfrmMain::OnCreate() {
   PrepareFolders();
   // C.14
   SetUpControl();
-  // C.16
-  ExtractItems();
+  // C.16: when the user closed the progress window, start-up stops here.
+  if (!ExtractItems()) {
+    ready_to_paint_ = true;
+    return;
+  }
   // C.17, C.18
   LoadUserSettings();
   if (settings_.On(settings::Setting::AlwaysOnTop))
@@ -248,6 +263,29 @@ void TfrmMain::OnCreate() {
   // C.21
   SetEnvironment();
   ready_to_paint_ = true;
+}
+
+bool TfrmMain::PasswordGate() {
+  const uint32_t cancel_hash = PasswordHash(kPasswordCancelMarker);
+  const std::string prompt(config_.PasswordPrompt());
+  const std::string title(config_.DialogTitle());
+  const std::string wrong(config_.WrongPasswordText());
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string entered = kPasswordCancelMarker;
+    {
+      settings::TfrmPWDialog dialog;
+      if (dialog.Create(hwnd_, prompt)) {
+        dialog.SetCaption(title);
+        if (dialog.Run() == 1) entered = dialog.EnteredText();
+      }
+    }
+    const uint32_t hash = PasswordHash(entered);
+    if (hash == config_.PasswordHash()) return true;
+    if (hash == cancel_hash) return false;
+    ::Sleep(333);
+    ::MessageBoxA(hwnd_, wrong.c_str(), "Error", MB_OK);
+  }
+  return false;
 }
 
 bool TfrmMain::ChooseMonitor() {
@@ -338,17 +376,55 @@ void TfrmMain::SetUpControl() {
   flash_->Activate();
 }
 
-void TfrmMain::ExtractItems() {
+bool TfrmMain::ExtractItems() {
   payload::TLoxExeAppender reader;
   reader.ExtractPath = runtime_folder_.path + "\\";
   router_.ClearLists();
   router_.SetHookLibraryWanted(config_.BlockSystemKeys() != 0 || config_.BlockScreenSaver() != 0);
   router_.SetMode(payload::RouterMode::kSecondPass);
   router_.Attach(reader);
+
+  std::unique_ptr<settings::TfrmProgress> progress;
+  try {
+    progress = std::make_unique<settings::TfrmProgress>(hwnd_, std::string(config_.WindowCaption()),
+                                                        monitor_.monitor.left, monitor_.monitor.top);
+    progress->SetMessage(std::string(config_.ExtractionProgressText()));
+  } catch (const std::exception&) {
+    progress.reset();  // extraction goes on without a progress window
+  }
+  if (progress && config_.ShowExtractionProgress() == 1) {
+    progress->Show();
+    PumpMessages();
+    if (exe_size_ < 20000000) {
+      for (int i = 0; i < 10; ++i) {
+        PumpMessages();
+        ::Sleep(100);
+      }
+    }
+    reader.OnProgress = [&](payload::TLoxExeAppender&, const std::string&, int percent, bool&) {
+      progress->SetFill(percent);
+    };
+    reader.OnProgressFile = [&](payload::TLoxExeAppender& r, const std::string&, int percent, bool&) {
+      progress->SetPosition(r.CurrentFileSize() <= 500000 ? 100 : percent);
+    };
+  }
   try {
     reader.ExtractSession(kSessionName);
   } catch (const std::exception& e) {
     ::MessageBoxA(hwnd_, e.what(), "", MB_OK | MB_ICONERROR);
+  }
+  return !(progress && progress->ClosedByUser());
+}
+
+void TfrmMain::PumpMessages() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
   }
 }
 

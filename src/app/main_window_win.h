@@ -77,7 +77,9 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   bool CreateFlashControl();
   bool OfferFlashInstallation();
   void PrepareFolders();
-  void ExtractItems();
+  bool ExtractItems();
+  bool PasswordGate();
+  void PumpMessages();
   void LoadUserSettings();
   void SetUpControl();
   void LoadMovie();

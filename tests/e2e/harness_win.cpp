@@ -134,12 +134,14 @@ HWND Process::WaitForWindow(const std::string& class_name, std::chrono::millisec
   return found;
 }
 
-std::optional<std::string> Process::AnswerMessageBox(const std::string& button, std::chrono::milliseconds limit) {
+std::optional<std::string> Process::AnswerMessageBox(const std::string& button, std::chrono::milliseconds limit,
+                                                     const std::string& caption) {
   std::optional<std::string> text;
   WaitUntil(
       [&] {
         for (HWND box : Windows("#32770")) {
           if (!::IsWindowVisible(box)) continue;
+          if (!caption.empty() && WindowText(box) != caption) continue;
           std::string body;
           HWND target = nullptr;
           for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -162,6 +164,26 @@ std::optional<std::string> Process::AnswerMessageBox(const std::string& button, 
       },
       limit);
   return text;
+}
+
+HWND Process::WaitForDialog(const std::string& caption, std::chrono::milliseconds limit) const {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND box : Windows("#32770"))
+          if (::IsWindowVisible(box) && WindowText(box) == caption) found = box;
+        return found != nullptr || !Running();
+      },
+      limit);
+  return found;
+}
+
+void SetDialogItemText(HWND dialog, int id, const std::string& text) {
+  ::SendMessageA(::GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void PressDialogButton(HWND dialog, int id) {
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {

@@ -65,7 +65,11 @@ class Process {
   HWND WaitForWindow(const std::string& class_name, std::chrono::milliseconds limit = 30s) const;
   // Clicks the button with the given text in the process's dialog box whose
   // text contains `text`; returns the box's text, or nothing after the limit.
-  std::optional<std::string> AnswerMessageBox(const std::string& button, std::chrono::milliseconds limit = 30s);
+  // Only boxes with the caption `caption` count when it is not empty.
+  std::optional<std::string> AnswerMessageBox(const std::string& button, std::chrono::milliseconds limit = 30s,
+                                              const std::string& caption = "");
+  // A visible dialog box of this process with the given caption.
+  HWND WaitForDialog(const std::string& caption, std::chrono::milliseconds limit = 30s) const;
 
  private:
   Process() = default;
@@ -80,5 +84,8 @@ std::string WindowText(HWND hwnd);
 std::string ClassOf(HWND hwnd);
 RECT WindowRect(HWND hwnd);
 RECT ClientRect(HWND hwnd);
+// Types into a dialog's edit control and presses one of its buttons, as a person would.
+void SetDialogItemText(HWND dialog, int id, const std::string& text);
+void PressDialogButton(HWND dialog, int id);
 
 }  // namespace runvex::e2e

@@ -1,0 +1,103 @@
+// The gates before a movie plays: the start-up password and the single
+// running copy of a build.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "harness_win.h"
+#include "tools/swfmake/movie_builder.h"
+
+using namespace runvex::e2e;
+
+namespace {
+
+void PutText(std::vector<uint8_t>& record, size_t offset, const std::string& text) {
+  std::copy(text.begin(), text.end(), record.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void PutInt(std::vector<uint8_t>& record, size_t offset, uint32_t value) { std::memcpy(&record[offset], &value, 4); }
+
+std::vector<uint8_t> SmallMovie() {
+  return runvex::swf::BuildMovie("swf version=8 width=200 height=150 rate=12\nbackground #336699\nshowframe\n");
+}
+
+// A record that asks for the password "secret".
+std::vector<uint8_t> LockedRecord() {
+  std::vector<uint8_t> r(50280, 0);
+  PutInt(r, 11468, 1);          // PasswordEnabled
+  PutInt(r, 6840, 53151701u);   // PasswordHash of "secret"
+  PutText(r, 6844, "Locked");   // DialogTitle
+  PutText(r, 11472, "Password please");
+  PutText(r, 12496, "Wrong!");  // WrongPasswordText
+  return r;
+}
+
+std::set<std::string> RuntimeFolders() {
+  std::set<std::string> found;
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+    if (e.path().filename().string().rfind("Krx_Rt", 0) == 0) found.insert(e.path().filename().string());
+  return found;
+}
+
+}  // namespace
+
+TEST(PasswordGate, TheRightPasswordOpensTheMovie) {
+  Scratch s;
+  WriteProjector(s / "locked.exe", LockedRecord(), SmallMovie());
+  Process p = Process::Start(s / "locked.exe");
+  HWND dialog = p.WaitForDialog("Locked");
+  ASSERT_TRUE(dialog);
+  SetDialogItemText(dialog, 101, "  secret ");  // surrounding blanks do not count
+  PressDialogButton(dialog, 102);
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+}
+
+TEST(PasswordGate, ThreeWrongEntriesOrCancelEndTheProgram) {
+  Scratch s;
+  WriteProjector(s / "locked.exe", LockedRecord(), SmallMovie());
+  Process p = Process::Start(s / "locked.exe");
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    HWND dialog = p.WaitForDialog("Locked");
+    ASSERT_TRUE(dialog) << attempt;
+    SetDialogItemText(dialog, 101, "nope");
+    PressDialogButton(dialog, 102);
+    EXPECT_EQ(p.AnswerMessageBox("OK", 30s, "Error"), "Wrong!") << attempt;
+  }
+  EXPECT_EQ(p.Wait(), 0u);
+  for (HWND w : p.Windows("K_Runvex main")) EXPECT_FALSE(::IsWindowVisible(w));
+
+  Process c = Process::Start(s / "locked.exe");
+  HWND dialog = c.WaitForDialog("Locked");
+  ASSERT_TRUE(dialog);
+  PressDialogButton(dialog, 103);  // Cancel: ends at once, without a message
+  EXPECT_EQ(c.Wait(), 0u);
+}
+
+TEST(SingleInstance, ASecondCopyActivatesTheFirstAndLeavesNoFolder) {
+  Scratch s;
+  std::vector<uint8_t> r(50280, 0);
+  PutInt(r, 4620, 1);  // SingleInstance
+  PutText(r, 4624, "runvex-e2e-token-" + std::to_string(::GetCurrentProcessId()));
+  WriteProjector(s / "single.exe", r, SmallMovie());
+  Process first = Process::Start(s / "single.exe");
+  HWND w = first.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  const auto folders = RuntimeFolders();
+  ::ShowWindow(w, SW_MINIMIZE);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(w) != FALSE; }));
+
+  Process second = Process::Start(s / "single.exe");
+  EXPECT_EQ(second.Wait(), 0u);
+  EXPECT_TRUE(second.Windows("K_Runvex main").empty() || !::IsWindowVisible(second.Windows("K_Runvex main").front()));
+  EXPECT_EQ(RuntimeFolders(), folders);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsIconic(w) == FALSE; }));  // the first copy came back
+  EXPECT_TRUE(first.Running());
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(first.Wait(), 0u);
+}
