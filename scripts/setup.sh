@@ -75,4 +75,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1 || true
 fi
+source "$ROOT/scripts/register-standin.sh" && runvex_register_standin  # the stand-in Flash control, once built
 log "ready"

@@ -9,6 +9,7 @@ bash scripts/setup.sh || exit 1
 source scripts/env.sh
 source scripts/build.sh
 runvex_build_all || exit 1
+source scripts/register-standin.sh && runvex_register_standin || exit 1
 runvex_start_display
 runvex_start_wine
 trap runvex_stop_display EXIT

@@ -54,9 +54,11 @@ class Machine {
   Machine(std::span<const uint8_t> code, int version, ActionHost& host, const BlockLimits& limits)
       : code_(code), version_(version), host_(host), limits_(limits) {}
 
+  size_t steps() const { return steps_; }
+
   BlockEnd Run() {
     size_t pc = 0;
-    size_t steps = 0;
+    size_t& steps = steps_;
     try {
       while (pc < code_.size()) {
         if (++steps > limits_.max_steps) return BlockEnd::StepLimit;
@@ -93,16 +95,27 @@ class Machine {
   }
 
  private:
+  // Every operand taken off the stack is charged for its string bytes: the
+  // actions that take it compare, convert or copy it.
   Value Pop() {
     if (stack_.empty()) return Value();
     Value v = std::move(stack_.back());
     stack_.pop_back();
+    Charge(v.StringSize());
     return v;
   }
   void Push(Value v) { stack_.push_back(std::move(v)); }
-  Value Concat(const std::string& a, const std::string& b) const {
+  Value Concat(const std::string& a, const std::string& b) {
     if (a.size() + b.size() > limits_.max_string) throw TooLarge{};
+    Charge(a.size() + b.size());
     return Value::String(a + b);
+  }
+  // Copying long strings counts against the step limit (one step per 64
+  // bytes), so that loops over big strings end as surely as others.
+  void Charge(size_t bytes) { steps_ += bytes / 64; }
+  const Value& Charged(const Value& v) {
+    Charge(v.StringSize());
+    return v;
   }
   double PopNumber() { return Pop().ToNumber(version_); }
   std::string PopString() { return Pop().ToString(version_); }
@@ -144,7 +157,12 @@ class Machine {
       }
       case kStringLength: Push(Value::Number(static_cast<double>(PopString().size()))); return true;
       case kPop: Pop(); return true;
-      case kGetVariable: Push(host_.GetVariable(PopString())); return true;
+      case kGetVariable: {
+        Value v = host_.GetVariable(PopString());
+        Charge(v.StringSize());
+        Push(std::move(v));
+        return true;
+      }
       case kSetVariable: {
         Value v = Pop();
         host_.SetVariable(PopString(), v);
@@ -195,7 +213,7 @@ class Machine {
       case kStoreRegister: {
         BitReader r(body);
         const uint8_t reg = r.U8();
-        if (reg < 4) registers_[reg] = stack_.empty() ? Value() : stack_.back();
+        if (reg < 4) registers_[reg] = stack_.empty() ? Value() : Charged(stack_.back());
         return true;
       }
       case kConstantPool: {
@@ -249,7 +267,7 @@ class Machine {
         case 3: Push(Value()); break;
         case 4: {
           const uint8_t reg = r.U8();
-          Push(reg < 4 ? registers_[reg] : Value());
+          Push(reg < 4 ? Charged(registers_[reg]) : Value());
           break;
         }
         case 5: Push(Value::Boolean(r.U8() != 0)); break;
@@ -268,6 +286,7 @@ class Machine {
   int version_;
   ActionHost& host_;
   BlockLimits limits_;
+  size_t steps_ = 0;
   std::vector<Value> stack_;
   std::vector<std::string> pool_;
   Value registers_[4];
@@ -275,8 +294,12 @@ class Machine {
 
 }  // namespace
 
-BlockEnd RunActionBlock(std::span<const uint8_t> code, int version, ActionHost& host, const BlockLimits& limits) {
-  return Machine(code, version, host, limits).Run();
+BlockEnd RunActionBlock(std::span<const uint8_t> code, int version, ActionHost& host, const BlockLimits& limits,
+                        size_t* steps) {
+  Machine machine(code, version, host, limits);
+  const BlockEnd end = machine.Run();
+  if (steps) *steps = machine.steps();
+  return end;
 }
 
 const char* BlockEndText(BlockEnd end) {

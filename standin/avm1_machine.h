@@ -42,7 +42,9 @@ struct BlockLimits {
   size_t max_string = 4u << 20;  // bytes of one string built by concatenation
 };
 
-BlockEnd RunActionBlock(std::span<const uint8_t> code, int version, ActionHost& host, const BlockLimits& limits = {});
+// `steps`, when given, receives the number of actions run.
+BlockEnd RunActionBlock(std::span<const uint8_t> code, int version, ActionHost& host, const BlockLimits& limits = {},
+                        size_t* steps = nullptr);
 
 const char* BlockEndText(BlockEnd end);
 

@@ -3,6 +3,7 @@
 // the Flash player's do: before version 7 undefined reads as "" and 0.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace runvex::standin {
@@ -20,6 +21,8 @@ class Value {
   Kind kind() const { return kind_; }
   bool IsUndefined() const { return kind_ == Kind::Undefined; }
   bool IsString() const { return kind_ == Kind::String; }
+  // Bytes of a string value (0 for the other kinds): what copying it costs.
+  size_t StringSize() const { return kind_ == Kind::String ? string_.size() : 0; }
 
   double ToNumber(int version) const;
   std::string ToString(int version) const;

@@ -11,6 +11,13 @@ namespace {
 
 // Variable loads waiting for the next tick, at most.
 constexpr size_t kMaxPendingLoads = 64;
+// Actions run per tick or host call, over all the blocks it runs.
+constexpr size_t kStepBudget = 250'000;
+// Control tags applied by frame changes per tick or host call; and action
+// blocks waiting to run. Actions that jump back and forth faster than that
+// lose their further jumps.
+constexpr size_t kFrameWorkBudget = 250'000;
+constexpr size_t kMaxQueuedBlocks = 10'000;
 
 bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -37,7 +44,7 @@ class PlayerActions final : public ActionHost {
   }
   void SetVariable(const std::string& name, const Value& value) override {
     p_.variables_.Set(name, value);
-    p_.host_.OnDisplayChanged();
+    p_.Changed();
   }
   void Play() override { p_.playing_ = true; }
   void Stop() override { p_.playing_ = false; }
@@ -92,6 +99,7 @@ void Player::Tick() {
   // callback) is dropped: the timeline does not re-enter itself.
   if (draining_ || ticking_) return;
   ticking_ = true;
+  ResetBudgets();
   ServeLoads();
   if (movie_) {
     if (!started_) {
@@ -109,9 +117,32 @@ void Player::Tick() {
     }
   }
   ticking_ = false;
+  FlushChanges();
+}
+
+void Player::BeginCall() {
+  if (!draining_ && !ticking_) ResetBudgets();
+}
+
+void Player::ResetBudgets() {
+  step_budget_ = kStepBudget;
+  frame_work_ = kFrameWorkBudget;
+  work_exhausted_ = false;
+}
+
+void Player::Changed() {
+  if (draining_ || ticking_) changed_ = true;
+  else host_.OnDisplayChanged();
+}
+
+void Player::FlushChanges() {
+  if (!changed_) return;
+  changed_ = false;
+  host_.OnDisplayChanged();
 }
 
 void Player::Play() {
+  BeginCall();
   playing_ = true;
   Drain();
 }
@@ -122,29 +153,34 @@ void Player::SetPlaying(bool playing) {
 }
 
 void Player::Rewind() {
+  BeginCall();
   Goto(0);
   playing_ = false;
   Drain();
 }
 
 void Player::Forward() {
+  BeginCall();
   Goto(current_ + 1);
   playing_ = false;
   Drain();
 }
 
 void Player::Back() {
+  BeginCall();
   if (current_ > 0) Goto(current_ - 1);
   playing_ = false;
   Drain();
 }
 
 void Player::GotoFrame(int frame) {
+  BeginCall();
   Goto(static_cast<size_t>(std::max(frame, 0)));
   Drain();
 }
 
 bool Player::GotoLabel(const std::string& label) {
+  BeginCall();
   const auto f = FrameOfLabel(label);
   if (!f) return false;
   Goto(*f);
@@ -154,9 +190,16 @@ bool Player::GotoLabel(const std::string& label) {
 
 bool Player::CallFrame(int frame) {
   if (!movie_ || frame < 0 || static_cast<size_t>(frame) >= movie_->frames.size()) return false;
-  const auto& tags = movie_->frames[frame].tags;
-  for (size_t i = 0; i < tags.size(); ++i)
-    if (std::holds_alternative<ActionTag>(tags[i])) RunBlock({movie_, generation_, static_cast<size_t>(frame), i});
+  const bool nested = draining_;
+  BeginCall();
+  draining_ = true;  // gotos in the called actions wait for the next drain
+  const auto movie = movie_;
+  const uint64_t generation = generation_;
+  const auto& tags = movie->frames[frame].tags;
+  for (size_t i = 0; i < tags.size() && generation == generation_; ++i)
+    if (std::holds_alternative<ActionTag>(tags[i])) RunBlock({movie, generation, static_cast<size_t>(frame), i});
+  draining_ = nested;
+  if (!nested && !ticking_) FlushChanges();
   return true;
 }
 
@@ -174,7 +217,7 @@ std::string Player::CurrentLabel() const {
 
 void Player::SetVariable(const std::string& name, const std::string& value) {
   variables_.Set(name, Value::String(value));
-  host_.OnDisplayChanged();
+  Changed();
 }
 
 std::optional<std::string> Player::GetVariable(const std::string& name) const {
@@ -204,6 +247,11 @@ void Player::Goto(size_t target) {
   if (!movie_ || movie_->frames.empty()) return;
   target = std::min(target, movie_->frames.size() - 1);
   if (target == current_) return;
+  if (frame_work_ == 0) {
+    if (!work_exhausted_) host_.OnProblem("frame changes stopped: too many for one frame");
+    work_exhausted_ = true;
+    return;
+  }
   // Going back rebuilds the display list from frame 1; going forward applies
   // the frames in between. Only the target frame's actions and sounds run.
   if (target < current_) {
@@ -214,11 +262,12 @@ void Player::Goto(size_t target) {
   }
   current_ = target;
   ApplyFrame(target, true);
-  host_.OnDisplayChanged();
+  Changed();
 }
 
 void Player::ApplyFrame(size_t frame, bool entering) {
   const auto& tags = movie_->frames[frame].tags;
+  frame_work_ -= std::min(frame_work_, tags.size() + 1);
   for (size_t i = 0; i < tags.size(); ++i) {
     const ControlTag& tag = tags[i];
     if (const auto* place = std::get_if<PlaceTag>(&tag)) {
@@ -230,7 +279,7 @@ void Player::ApplyFrame(size_t frame, bool entering) {
     } else if (!entering) {
       continue;
     } else if (std::holds_alternative<ActionTag>(tag)) {
-      queue_.push_back({movie_, generation_, frame, i});
+      if (queue_.size() < kMaxQueuedBlocks) queue_.push_back({movie_, generation_, frame, i});
     } else if (const auto* sound = std::get_if<StartSoundTag>(&tag)) {
       if (sound->stop) {
         host_.OnStopSound(sound->sound);
@@ -273,17 +322,27 @@ void Player::Drain() {
   started_ = true;
   const uint64_t generation = generation_;
   while (!queue_.empty() && generation == generation_) {
+    if (step_budget_ == 0) {
+      host_.OnProblem("actions stopped: the frames' actions ran past the step limit of one frame");
+      queue_.clear();
+      break;
+    }
     const Job job = queue_.front();
     queue_.pop_front();
     RunBlock(job);
   }
   draining_ = false;
+  if (!ticking_) FlushChanges();
 }
 
 void Player::RunBlock(const Job& job) {
   const auto& tag = std::get<ActionTag>(job.movie->frames[job.frame].tags[job.tag]);
   PlayerActions actions(*this, job.generation);
-  const BlockEnd end = RunActionBlock(tag.code, job.movie->version, actions);
+  BlockLimits limits;
+  limits.max_steps = step_budget_;
+  size_t steps = 0;
+  const BlockEnd end = RunActionBlock(tag.code, job.movie->version, actions, limits, &steps);
+  step_budget_ -= std::min(steps, step_budget_);
   if (end != BlockEnd::Finished && end != BlockEnd::Interrupted)
     host_.OnProblem("actions of frame " + std::to_string(job.frame + 1) + " stopped: " + BlockEndText(end));
 }
@@ -311,7 +370,7 @@ void Player::ServeLoads() {
     std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     for (auto& [name, value] : ParseUrlVariables(text)) variables_.Set(name, Value::String(std::move(value)));
-    host_.OnDisplayChanged();
+    Changed();
   }
 }
 

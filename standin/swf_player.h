@@ -113,6 +113,12 @@ class Player {
   void ApplyFrame(size_t frame, bool entering);
   void Place(const PlaceTag& tag);
   void Drain();
+  // Repaint requests are gathered while a tick or actions run and sent once.
+  void Changed();
+  void ResetBudgets();
+  // Called first by every host entry point: a fresh budget unless nested.
+  void BeginCall();
+  void FlushChanges();
   void RunBlock(const Job& job);
   void ServeLoads();
 
@@ -125,6 +131,12 @@ class Player {
   bool loop_ = true;
   bool draining_ = false;
   bool ticking_ = false;
+  bool changed_ = false;
+  // Actions one tick or host call may run, shared by all blocks it runs:
+  // frames that keep jumping to each other cannot hang the control.
+  size_t step_budget_ = 0;
+  size_t frame_work_ = 0;
+  bool work_exhausted_ = false;
   double loaded_at_ = 0;
   std::deque<Job> queue_;
   std::vector<std::string> pending_loads_;
