@@ -43,6 +43,7 @@ class Host : public PlayerHost {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Host host({data, size});
   Player player(host);
+  player.SetBudgets(20'000, 20'000);  // enough to reach every path, small enough for many runs a second
   try {
     player.Load({data, size});
   } catch (const MalformedMovie&) {

@@ -19,6 +19,7 @@
 #include "standin/events_win.h"
 #include "standin/flash_version.h"
 #include "standin/frame_timer_win.h"
+#include "standin/gdi_renderer_win.h"
 #include "standin/sound_out_win.h"
 #include "standin/swf_player.h"
 #include "standin/view_transform.h"
@@ -187,6 +188,7 @@ class FlashControl final : public IOleObject,
   FrameTimer timer_;
   SoundOut sound_;
   std::vector<uint8_t> movie_bytes_;  // as loaded, for IPersistStreamInit::Save
+  BackBuffer back_buffer_;
 
   win::ComPtr<IOleClientSite> client_site_;
   win::ComPtr<IOleInPlaceSite> inplace_site_;

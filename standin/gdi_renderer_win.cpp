@@ -127,12 +127,60 @@ void Draw(HDC dc, Canvas canvas, int dx, int dy, const RECT& area, const DrawReq
 
 }  // namespace
 
-void RenderPlanToDc(HDC dc, const DrawRequest& request, const RenderPlan& plan, EventLog& log) {
+BackBuffer::~BackBuffer() { Release(); }
+
+void BackBuffer::Release() {
+  if (dc_) {
+    ::SelectObject(dc_, old_);
+    ::DeleteDC(dc_);
+  }
+  if (bitmap_) ::DeleteObject(bitmap_);
+  dc_ = nullptr;
+  bitmap_ = nullptr;
+  pixels_ = nullptr;
+  width_ = height_ = 0;
+}
+
+bool BackBuffer::Ensure(HDC like, int width, int height) {
+  if (bitmap_ && width <= width_ && height <= height_) return true;
+  Release();
+  const int w = std::max(width, 1), h = std::max(height, 1);
+  // Bottom-up, like the sections hosts keep for the control to draw into.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  bitmap_ = ::CreateDIBSection(like, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (!bitmap_ || !pixels) {
+    Release();
+    return false;
+  }
+  dc_ = ::CreateCompatibleDC(like);
+  old_ = ::SelectObject(dc_, bitmap_);
+  pixels_ = static_cast<uint8_t*>(pixels);
+  width_ = w;
+  height_ = h;
+  return true;
+}
+
+Canvas BackBuffer::canvas() const {
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(width_) * 4;
+  return {pixels_ + (height_ - 1) * stride, -stride, width_, height_};
+}
+
+void RenderPlanToDc(HDC dc, const DrawRequest& request, const RenderPlan& plan, BackBuffer& back, EventLog& log) {
   RECT area = request.bounds;
   RECT clip{};
   const int clip_kind = ::GetClipBox(dc, &clip);
   if (clip_kind == NULLREGION) ::SetRectEmpty(&area);
   else if (clip_kind != ERROR) ::IntersectRect(&area, &area, &clip);
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  // The control's own buffer, made on the first draw and grown as needed.
+  const bool buffered = back.Ensure(dc, w, h);
   const int bits = ::GetDeviceCaps(dc, BITSPIXEL);
   Canvas canvas;
   const bool direct = bits == 32 && ::GetMapMode(dc) == MM_TEXT && SelectedSection(dc, canvas);
@@ -147,34 +195,16 @@ void RenderPlanToDc(HDC dc, const DrawRequest& request, const RenderPlan& plan, 
     Draw(dc, canvas, origin.x, origin.y, area, request, plan);
     return;
   }
+  if (!buffered) return;
 
-  // A 32-bit buffer over the area: the DC's picture is copied in first so
-  // that what the movie leaves uncovered stays as it was.
-  const int w = area.right - area.left, h = area.bottom - area.top;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* pixels = nullptr;
-  const HBITMAP buffer = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  if (!buffer || !pixels) {
-    if (buffer) ::DeleteObject(buffer);
-    return;
-  }
-  const HDC mem = ::CreateCompatibleDC(dc);
-  const HGDIOBJ old = ::SelectObject(mem, buffer);
+  // Through the buffer: the DC's picture is copied in first so that what
+  // the movie leaves uncovered stays as it was.
+  const HDC mem = back.dc();
   ::BitBlt(mem, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
   ::SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
-  Canvas buf{static_cast<uint8_t*>(pixels), static_cast<ptrdiff_t>(w) * 4, w, h};
-  Draw(mem, buf, -area.left, -area.top, area, request, plan);
+  Draw(mem, back.canvas(), -area.left, -area.top, area, request, plan);
   ::SetViewportOrgEx(mem, 0, 0, nullptr);
   ::BitBlt(dc, area.left, area.top, w, h, mem, 0, 0, SRCCOPY);
-  ::SelectObject(mem, old);
-  ::DeleteDC(mem);
-  ::DeleteObject(buffer);
 }
 
 }  // namespace runvex::standin

@@ -1,9 +1,10 @@
 // Draws a render plan into a device context at a rectangle. Filled outlines
 // are written straight into 32-bit pixel memory: the DC's own bitmap when it
 // is a 32-bit device-independent section (and GetDeviceCaps(BITSPIXEL) says
-// 32), otherwise a 32-bit buffer made with CreateDIBSection that is copied
-// in and out with BitBlt. One-pixel lines go through MoveToEx/LineTo and
-// text through ExtTextOutW on the same DC.
+// 32), otherwise the control's back buffer, a bottom-up 32-bit section made
+// with CreateDIBSection at the first draw, copied in and out with BitBlt.
+// One-pixel lines go through MoveToEx/LineTo and text through ExtTextOutW on
+// the same DC.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +21,26 @@ struct DrawRequest {
   std::optional<Rgba> background;     // painted first when set (opaque modes)
 };
 
-void RenderPlanToDc(HDC dc, const DrawRequest& request, const RenderPlan& plan, EventLog& log);
+class BackBuffer {
+ public:
+  BackBuffer() = default;
+  BackBuffer(const BackBuffer&) = delete;
+  BackBuffer& operator=(const BackBuffer&) = delete;
+  ~BackBuffer();
+  // At least width x height pixels; false when the section cannot be made.
+  bool Ensure(HDC like, int width, int height);
+  HDC dc() const { return dc_; }
+  Canvas canvas() const;
+
+ private:
+  void Release();
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  uint8_t* pixels_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+void RenderPlanToDc(HDC dc, const DrawRequest& request, const RenderPlan& plan, BackBuffer& back, EventLog& log);
 
 }  // namespace runvex::standin

@@ -11,12 +11,8 @@ namespace {
 
 // Variable loads waiting for the next tick, at most.
 constexpr size_t kMaxPendingLoads = 64;
-// Actions run per tick or host call, over all the blocks it runs.
-constexpr size_t kStepBudget = 250'000;
-// Control tags applied by frame changes per tick or host call; and action
-// blocks waiting to run. Actions that jump back and forth faster than that
-// lose their further jumps.
-constexpr size_t kFrameWorkBudget = 250'000;
+// Action blocks waiting to run, at most. Actions that jump back and forth
+// faster than the budgets allow lose their further jumps.
 constexpr size_t kMaxQueuedBlocks = 10'000;
 
 bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
@@ -125,8 +121,8 @@ void Player::BeginCall() {
 }
 
 void Player::ResetBudgets() {
-  step_budget_ = kStepBudget;
-  frame_work_ = kFrameWorkBudget;
+  step_budget_ = step_limit_;
+  frame_work_ = frame_work_limit_;
   work_exhausted_ = false;
 }
 

@@ -88,6 +88,12 @@ class Player {
 
   void SetVariable(const std::string& name, const std::string& value);
   std::optional<std::string> GetVariable(const std::string& name) const;
+  // How much one tick or host call may do: actions run over all blocks, and
+  // control tags applied by frame changes (defaults: 250,000 each).
+  void SetBudgets(size_t steps, size_t frame_work) {
+    step_limit_ = steps;
+    frame_work_limit_ = frame_work;
+  }
   // The answer of the built-in variable "$version", e.g. "WIN 8,0,0,0".
   void SetVersionText(std::string text) { version_text_ = std::move(text); }
 
@@ -134,6 +140,8 @@ class Player {
   bool changed_ = false;
   // Actions one tick or host call may run, shared by all blocks it runs:
   // frames that keep jumping to each other cannot hang the control.
+  size_t step_limit_ = 250'000;
+  size_t frame_work_limit_ = 250'000;
   size_t step_budget_ = 0;
   size_t frame_work_ = 0;
   bool work_exhausted_ = false;

@@ -29,7 +29,7 @@ STDMETHODIMP FlashControl::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC,
       request.background = player_.background();
     }
   }
-  RenderPlanToDc(dc, request, BuildRenderPlan(player_, ViewFor(r)), log_);
+  RenderPlanToDc(dc, request, BuildRenderPlan(player_, ViewFor(r)), back_buffer_, log_);
   return S_OK;
 }
 
