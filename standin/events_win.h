@@ -26,7 +26,6 @@ class EventPoint final : public IConnectionPoint {
   // Calls every sink with the arguments as BSTRs, first argument first.
   void Fire(DISPID id, const std::vector<std::wstring>& args);
   size_t sink_count() const { return sinks_.size(); }
-  void Clear() { sinks_.clear(); }
 
   STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
   STDMETHODIMP_(ULONG) AddRef() override { return owner_->AddRef(); }

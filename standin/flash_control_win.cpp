@@ -63,10 +63,7 @@ STDMETHODIMP_(ULONG) FlashControl::Release() {
 // IOleObject
 
 STDMETHODIMP FlashControl::SetClientSite(IOleClientSite* site) {
-  if (!site) {
-    InPlaceDeactivate();
-    events_.Clear();
-  }
+  if (!site) InPlaceDeactivate();
   client_site_ = win::ComPtr<IOleClientSite>();
   if (site) {
     site->AddRef();
