@@ -253,6 +253,11 @@ TEST(ProjectLoader, NonAsciiOutsideTextsIsRefusedInsideTextsKept) {
     EXPECT_NE(ErrorOf(text).find(std::string(line) + " bad TOML: a character outside ASCII stands outside a quoted text"),
               std::string::npos) << text << "\n" << ErrorOf(text);
   EXPECT_NE(ErrorOf("movie = \"m.swf\"\n\x01").find("p.toml:2: bad TOML: control character 0x01"), std::string::npos);
+  // A backslash followed (after blanks) by a character outside ASCII, in either kind of text.
+  for (const char* text : {"movie = \"m.swf\"\n[config]\nSetupMainText = \"\"\"\nl\u00e0 \\\u00e0 \\\n'\"\"\"\n",
+                           "movie = \"m.swf\"\n[config]\nSetupCaption = \"a\\ \u00e9\"\n"})
+    EXPECT_NE(ErrorOf(text).find("bad TOML: a backslash in a text is followed by a character outside ASCII"),
+              std::string::npos) << text << "\n" << ErrorOf(text);
 }
 
 TEST(ProjectLoader, PlugInTableRefusesTheHundredAndFirstEntry) {

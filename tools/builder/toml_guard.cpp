@@ -16,6 +16,14 @@ std::optional<std::pair<int, std::string>> LexicalProblem(std::string_view text)
   auto outside = [&] {
     return std::make_pair(line, std::string("a character outside ASCII stands outside a quoted text"));
   };
+  // After a backslash the parser looks for whitespace before it knows the
+  // escape; a character outside ASCII there (never a valid escape) is refused.
+  auto escape_problem = [&](size_t backslash) -> std::optional<std::pair<int, std::string>> {
+    size_t k = backslash + 1;
+    while (at(k) == ' ' || at(k) == '\t') ++k;
+    if (at(k) < 0x80) return std::nullopt;
+    return std::make_pair(line, std::string("a backslash in a text is followed by a character outside ASCII"));
+  };
   for (; i < text.size(); ++i) {
     const unsigned char c = at(i);
     if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
@@ -78,7 +86,10 @@ std::optional<std::pair<int, std::string>> LexicalProblem(std::string_view text)
       case State::kBasic:
       case State::kLiteral:
         if (c == '\n' || (c == '"' && state == State::kBasic) || (c == '\'' && state == State::kLiteral)) state = State::kNormal;
-        else if (c == '\\' && state == State::kBasic && at(i + 1) >= 0x20) ++i;  // an escaped character
+        else if (c == '\\' && state == State::kBasic) {
+          if (auto problem = escape_problem(i)) return problem;
+          if (at(i + 1) >= 0x20) ++i;  // an escaped character
+        }
         break;
       case State::kMultiBasic:
       case State::kMultiLiteral: {
@@ -88,6 +99,7 @@ std::optional<std::pair<int, std::string>> LexicalProblem(std::string_view text)
           while (at(i + 1) == quote) ++i;  // up to two quotes of the content may precede the closing ones
           state = State::kNormal;
         } else if (c == '\\' && state == State::kMultiBasic) {
+          if (auto problem = escape_problem(i)) return problem;
           // A line-ending backslash: the parser skips the whitespace after it.
           size_t k = i + 1;
           while (at(k) == ' ' || at(k) == '\t') ++k;
