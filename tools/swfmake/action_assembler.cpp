@@ -126,10 +126,12 @@ uint8_t GetUrl2Flags(LineArgs& args) {
   uint8_t flags = 0;
   const bool get = args.Flag("GET"), post = args.Flag("POST");
   if (get && post) args.Fail("GetURL2 takes GET or POST, not both");
-  if (get) flags |= 0x40;
-  if (post) flags |= 0x80;
-  if (args.Flag("target") || args.Flag("loadTarget")) flags |= 0x02;
-  if (args.Flag("variables") || args.Flag("loadVariables")) flags |= 0x01;
+  // The flag byte as players read it: load variables 0x80, load into a
+  // target 0x40, send method GET 1 / POST 2 in the low bits.
+  if (get) flags |= 0x01;
+  if (post) flags |= 0x02;
+  if (args.Flag("target") || args.Flag("loadTarget")) flags |= 0x40;
+  if (args.Flag("variables") || args.Flag("loadVariables")) flags |= 0x80;
   return flags;
 }
 
