@@ -30,13 +30,13 @@ inline constexpr size_t kFieldCount = 0
 #undef RUNVEX_CONFIG_FIELD
     ;
 
-// A font specification of the Setup dialog (an element of SetupFonts).
+// A font record of the Setup dialog (an element of SetupFonts).
 inline constexpr size_t kFontSpecSize = 1044;
 inline constexpr size_t kFontFaceNameSize = 1024;
 
 struct FontMemberInfo {
   std::string_view name;
-  uint32_t offset;  // inside the font specification
+  uint32_t offset;  // inside the font record
   FieldType type;   // kInt32 or kText
   uint32_t size;
   FieldFormat format;

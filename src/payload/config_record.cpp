@@ -13,14 +13,14 @@ std::string_view TextInArea(std::span<const uint8_t> area) {
 
 FontSpec FontList::operator[](size_t i) const {
   const uint8_t* p = bytes_.data() + i * kFontSpecSize;
-  FontSpec spec;
-  spec.color = LoadInt32(p + kFontMembers[0].offset);
-  spec.height = LoadInt32(p + kFontMembers[1].offset);
-  spec.face_name = TextInArea(std::span<const uint8_t>(p + kFontMembers[2].offset, kFontFaceNameSize));
-  spec.pitch = LoadInt32(p + kFontMembers[3].offset);
-  spec.size = LoadInt32(p + kFontMembers[4].offset);
-  spec.style = LoadInt32(p + kFontMembers[5].offset);
-  return spec;
+  FontSpec font;
+  font.color = LoadInt32(p + kFontMembers[0].offset);
+  font.height = LoadInt32(p + kFontMembers[1].offset);
+  font.face_name = TextInArea(std::span<const uint8_t>(p + kFontMembers[2].offset, kFontFaceNameSize));
+  font.pitch = LoadInt32(p + kFontMembers[3].offset);
+  font.size = LoadInt32(p + kFontMembers[4].offset);
+  font.style = LoadInt32(p + kFontMembers[5].offset);
+  return font;
 }
 
 ConfigRecord ConfigRecord::FromPayload(std::span<const uint8_t> item) {

@@ -127,11 +127,11 @@ TEST(ConfigRecord, TextReadsToTheFirstNulOrTheEndOfAFullArea) {
 
 TEST(ConfigRecord, FontsAndTypedWrites) {
   ConfigRecord r;
-  uint8_t* spec = r.MutableBytes().data() + 35632 + 2 * kFontSpecSize;
-  StoreInt32(spec, 0x00FF8000);
-  StoreInt32(spec + 4, -11);
-  std::memcpy(spec + 8, "Tahoma", 6);
-  StoreInt32(spec + 1040, 3);
+  uint8_t* font = r.MutableBytes().data() + 35632 + 2 * kFontSpecSize;
+  StoreInt32(font, 0x00FF8000);
+  StoreInt32(font + 4, -11);
+  std::memcpy(font + 8, "Tahoma", 6);
+  StoreInt32(font + 1040, 3);
   const FontSpec f = r.SetupFonts()[2];
   EXPECT_EQ(r.SetupFonts().size(), 10u);
   EXPECT_EQ(f.color, 0x00FF8000);

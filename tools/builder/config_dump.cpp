@@ -80,10 +80,10 @@ std::string ValueText(const ConfigRecord& r, const FieldInfo& f) {
       while (used > 0 && zero(p + (used - 1) * payload::kFontSpecSize, payload::kFontSpecSize)) --used;
       std::string s = "[\n";
       for (uint32_t i = 0; i < used; ++i) {
-        const uint8_t* spec = p + i * payload::kFontSpecSize;
+        const uint8_t* font = p + i * payload::kFontSpecSize;
         std::string members;
         for (const payload::FontMemberInfo& m : payload::kFontMembers) {
-          const uint8_t* at = spec + m.offset;
+          const uint8_t* at = font + m.offset;
           std::string value;
           if (m.type == FieldType::kText) {
             const std::string_view text = payload::TextInArea(std::span<const uint8_t>(at, m.size));

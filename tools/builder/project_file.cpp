@@ -288,7 +288,7 @@ void Loader::ApplyFonts(const FieldInfo& f, const toml::node& n) {
   for (size_t i = 0; i < a.size(); ++i) {
     const std::string element = what + "[" + std::to_string(i) + "]";
     if (!a[i].is_table()) Fail(LineOf(a[i]), element + " expects a font table, not " + TypeName(a[i]));
-    uint8_t* spec = base + i * payload::kFontSpecSize;
+    uint8_t* font = base + i * payload::kFontSpecSize;
     for (auto&& [key, value] : *a[i].as_table()) {
       const payload::FontMemberInfo* m = payload::FindFontMember(key.str());
       if (!m)
@@ -296,9 +296,9 @@ void Loader::ApplyFonts(const FieldInfo& f, const toml::node& n) {
                               " (a font has Color, Height, FaceName, Pitch, Size and Style)");
       const std::string member = element + "." + std::string(m->name);
       if (m->type == FieldType::kText)
-        SetText(spec + m->offset, m->size, value, member);
+        SetText(font + m->offset, m->size, value, member);
       else
-        payload::StoreInt32(spec + m->offset,
+        payload::StoreInt32(font + m->offset,
                             static_cast<int32_t>(static_cast<uint32_t>(Number(value, member, m->type, m->format))));
     }
   }
