@@ -10,7 +10,6 @@ bash scripts/setup.sh
 source scripts/env.sh
 source scripts/build.sh
 runvex_build_all >/dev/null
-source scripts/register-standin.sh && runvex_register_standin
 
 out="$ROOT/build/demo"
 mkdir -p "$out"
@@ -19,10 +18,13 @@ build/native/bin/runvex-swf build demo/demo.swfdesc -o "$out/demo.swf"
 build/native/bin/runvex-build build "$out/demo.toml" -o "$out/demo.exe" --engine build/win32/bin/runvex.exe
 build/native/bin/runvex-build list "$out/demo.exe"
 
+# The display and Wine first: every Wine program, regsvr32 included, must
+# start on the display the demo plays on.
 user_display=${DISPLAY:-}
 runvex_start_display
 runvex_start_wine
 trap runvex_stop_display EXIT
+source scripts/register-standin.sh && runvex_register_standin
 if [ -n "$user_display" ]; then
   echo "Running the demo on $DISPLAY; close its window to end."
   wine "$out/demo.exe"
@@ -31,10 +33,16 @@ fi
 wine "$out/demo.exe" </dev/null >/dev/null 2>&1 &
 pid=$!
 shot="$out/demo-screenshot.png"
-for _ in $(seq 100); do
-  xwininfo -display "$DISPLAY" -root -tree 2>/dev/null | grep -q '"Runvex demo"' && break
+shown=no
+for _ in $(seq 300); do
+  if xwininfo -display "$DISPLAY" -root -tree 2>/dev/null | grep -q '"Runvex demo"'; then shown=yes; break; fi
   sleep 0.2
 done
+if [ "$shown" != yes ]; then
+  kill "$pid" 2>/dev/null || true
+  echo "The demo's window did not appear within 60 seconds." >&2
+  exit 1
+fi
 sleep 2  # a few frames of the animation
 import -display "$DISPLAY" -window root "$shot"
 kill "$pid" 2>/dev/null || true

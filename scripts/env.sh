@@ -27,12 +27,20 @@ runvex_start_display() {
 }
 
 runvex_start_wine() {
+  # Wine's desktop process takes the display it was started with; a server
+  # left over from a run whose display is gone (or that had none) would give
+  # every later program the null display driver. Start afresh on this one.
   if [ -d "$WINEPREFIX" ]; then
+    wineserver -k </dev/null >/dev/null 2>&1 || true
     wineserver -p </dev/null >/dev/null 2>&1 || true
     wine wineboot </dev/null >/dev/null 2>&1 || true
   fi
 }
 
 runvex_stop_display() {
-  if [ -n "${RUNVEX_XVFB_PID:-}" ]; then kill "$RUNVEX_XVFB_PID" 2>/dev/null || true; fi
+  if [ -n "${RUNVEX_XVFB_PID:-}" ]; then
+    # Nothing of this prefix may outlive the display it was started on.
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    kill "$RUNVEX_XVFB_PID" 2>/dev/null || true
+  fi
 }

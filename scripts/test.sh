@@ -9,10 +9,12 @@ bash scripts/setup.sh || exit 1
 source scripts/env.sh
 source scripts/build.sh
 runvex_build_all || exit 1
-source scripts/register-standin.sh && runvex_register_standin || exit 1
+# The display and Wine first: every Wine program, regsvr32 included, must
+# start on the display the tests use.
 runvex_start_display
 runvex_start_wine
 trap runvex_stop_display EXIT
+source scripts/register-standin.sh && runvex_register_standin || exit 1
 
 status=0
 summary=()
