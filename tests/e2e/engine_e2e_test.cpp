@@ -112,3 +112,28 @@ TEST(EngineRuns, VersionEightMovieWithVersionSevenControlLeadsToTheOffer) {
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(six.Wait(), 0u);
 }
+
+TEST(EngineRuns, MonitorArgumentsChooseOrFallBack) {
+  Scratch s;
+  WriteProjector(s / "mon.exe", kZeroRecord, Movie(""));
+  // A monitor that does not exist is named, then the configured choice applies.
+  Process missing = Process::Start(s / "mon.exe", "/m:9");
+  EXPECT_EQ(missing.AnswerMessageBox("OK"), "Monitor No. 9 not found!");
+  HWND w = missing.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(missing.Wait(), 0u);
+
+  // "all" spans the bounding rectangle of every monitor: the window's place
+  // comes from its left and top there (both 0 in this record).
+  Process all = Process::Start(s / "mon.exe", "/M:ALL");
+  HWND a = all.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(a) != FALSE; }));
+  const RECT r = WindowRect(a);
+  EXPECT_EQ(r.left, ::GetSystemMetrics(SM_XVIRTUALSCREEN));
+  EXPECT_EQ(r.top, ::GetSystemMetrics(SM_YVIRTUALSCREEN));
+  ::PostMessageA(a, WM_CLOSE, 0, 0);
+  EXPECT_EQ(all.Wait(), 0u);
+}
