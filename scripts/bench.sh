@@ -5,7 +5,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
 bash scripts/setup.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNVEX_BENCH=ON >/dev/null
-cmake --build build/bench
+cmake --build build/bench --target bench_payload extract_peak_memory
 build/bench/bin/bench_payload "$@"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -16,3 +16,13 @@ for mib in 16 256; do
   build/bench/bin/extract_peak_memory extract "$tmp/p.exe" "$tmp/out"
   rm -rf "$tmp/out" "$tmp/p.exe"
 done
+
+# Time to the first paint under Wine, 1 MiB against 50 MiB of payload.
+source scripts/env.sh
+source scripts/build.sh
+runvex_build_all >/dev/null
+runvex_start_display
+runvex_start_wine
+trap 'runvex_stop_display; rm -rf "$tmp"' EXIT
+source scripts/register-standin.sh && runvex_register_standin
+python3 bench/startup_time.py

@@ -142,7 +142,7 @@ TEST(PayloadRouter, SecondPassRoutesEveryTag) {
   EXPECT_FALSE(f.fs.files.count("T:\\Krx_Rt\\cfg"));
 
   // With the hook library wanted it lands in the run-time folder too.
-  Fixture g({{"hook.dll", "ActiveX DLL"}});
+  Fixture g(std::vector<std::pair<std::string, std::string>>{{"hook.dll", "ActiveX DLL"}});
   g.router.SetHookLibraryWanted(true);
   g.Pass(RouterMode::kSecondPass);
   EXPECT_EQ(g.router.extracted_files, std::vector<std::string>{"T:\\Krx_Rt\\hook.dll"});
