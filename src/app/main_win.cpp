@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/main_window_win.h"
+#include "app/splash_win.h"
 #include "settings/instance_window_win.h"
 
 namespace {
@@ -44,6 +45,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const runvex::app::CommandLine command_line = ReadCommandLine();
   if (command_line.Uninstall()) return 0;  // removing an installation comes with the uninstaller
 
+  runvex::app::RegisterSplashClass(instance);
   if (FAILED(::OleInitialize(nullptr))) return 1;
   int code = 0;
   {

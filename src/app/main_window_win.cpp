@@ -7,6 +7,9 @@
 
 #include "app/monitors_win.h"
 #include "app/runtime_folder_win.h"
+#include "app/splash_win.h"
+#include "app/startup_tools.h"
+#include "app/tool_runner_win.h"
 #include "app/window_params.h"
 #include "base/dynamic_api_win.h"
 #include "base/local_files.h"
@@ -253,6 +256,14 @@ void TfrmMain::OnCreate() {
   // C.19, C.20
   if (!configuration_mode_) {
     flash_->Advise(this);
+    if (!config_.SplashCommand().empty()) {
+      SplashRequest splash;
+      splash.runtime_folder = runtime_folder_.path;
+      splash.command = std::string(config_.SplashCommand());
+      splash.seconds = config_.SplashSeconds();
+      splash.main_window = hwnd_;
+      ShowSplash(instance_, splash);
+    }
     flash_->SetVariable(L"KurlixRunvexPresent", L"1");
     for (const auto& [name, value] : command_line_.MovieVariables()) flash_->SetVariable(Widen(name), Widen(value));
     LoadMovie();
@@ -260,6 +271,8 @@ void TfrmMain::OnCreate() {
   } else {
     ::MoveWindow(hwnd_, -32000, -32000, 0, 0, FALSE);
   }
+  if (auto line = BeforeShowCommandLine(std::string(config_.BeforeShowCommand())))
+    RunStartupTool(runtime_folder_.path, *line, hwnd_);
   // C.21
   SetEnvironment();
   ready_to_paint_ = true;

@@ -101,3 +101,56 @@ TEST(SingleInstance, ASecondCopyActivatesTheFirstAndLeavesNoFolder) {
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(first.Wait(), 0u);
 }
+
+namespace {
+
+// A 40 x 30, 24-bit bitmap file in one colour.
+std::vector<uint8_t> BitmapFile() {
+  const int w = 40, h = 30, stride = (w * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> b(54 + stride * h, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  PutInt(b, 2, static_cast<uint32_t>(b.size()));
+  PutInt(b, 10, 54);
+  PutInt(b, 14, 40);
+  PutInt(b, 18, w);
+  PutInt(b, 22, h);
+  b[26] = 1;
+  b[28] = 24;
+  for (size_t i = 54; i < b.size(); i += 3) b[i + 2] = 0xC0;
+  return b;
+}
+
+}  // namespace
+
+TEST(Splash, APictureIsShownThenTheMovieAndAMissingOneIsNamed) {
+  Scratch s;
+  std::vector<uint8_t> r(50280, 0);
+  PutText(r, 13524, "show.exe splash.bmp");  // SplashCommand; the tool itself is not there
+  PutInt(r, 13520, 2);                      // SplashSeconds
+  WriteProjector(s / "splash.exe", r, SmallMovie(), {{"splash.bmp", "", BitmapFile()}});
+  Process p = Process::Start(s / "splash.exe");
+  HWND splash = p.WaitForWindow("RIR_SPLASHWINDOW");
+  ASSERT_TRUE(splash);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(splash) != FALSE; }, 5s));
+  const RECT sr = WindowRect(splash);
+  EXPECT_EQ(sr.right - sr.left, 40);
+  EXPECT_EQ(sr.bottom - sr.top, 30);
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  EXPECT_TRUE(p.Windows("RIR_SPLASHWINDOW").empty());  // gone once the movie shows
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+
+  WriteProjector(s / "nosplash.exe", r, SmallMovie());
+  Process q = Process::Start(s / "nosplash.exe");
+  const auto text = q.AnswerMessageBox("OK", 30s, "Splash Screen Error");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->rfind("Splash Screen Image ", 0), 0u) << *text;
+  EXPECT_NE(text->find("\\splash.bmp not found!"), std::string::npos) << *text;
+  HWND v = q.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(v);
+  ::PostMessageA(v, WM_CLOSE, 0, 0);
+  EXPECT_EQ(q.Wait(), 0u);
+}

@@ -1,0 +1,85 @@
+#include "app/splash_win.h"
+
+#include "app/startup_tools.h"
+#include "app/tool_runner_win.h"
+#include "base/win_handles.h"
+
+namespace runvex::app {
+namespace {
+
+// The picture painted while a splash window exists.
+HBITMAP g_splash_bitmap = nullptr;
+
+LRESULT CALLBACK SplashProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_ERASEBKGND && g_splash_bitmap) {
+    HDC dc = reinterpret_cast<HDC>(wp);
+    HDC mem = ::CreateCompatibleDC(dc);
+    BITMAP bm{};
+    ::GetObjectA(g_splash_bitmap, sizeof bm, &bm);
+    HGDIOBJ old = ::SelectObject(mem, g_splash_bitmap);
+    ::BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    return 1;
+  }
+  return ::DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void PumpMessages() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace
+
+bool RegisterSplashClass(HINSTANCE instance) {
+  WNDCLASSA wc{};
+  wc.style = CS_CLASSDC;
+  wc.lpfnWndProc = SplashProc;
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = kSplashWindowClass;
+  return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+void ShowSplash(HINSTANCE instance, const SplashRequest& r) {
+  const std::string image = r.runtime_folder + "\\" + SplashImageName(r.command);
+  win::GdiObject bitmap(::LoadImageA(nullptr, image.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  if (!bitmap) {
+    ::MessageBoxA(r.main_window, ("Splash Screen Image " + image + " not found!").c_str(), "Splash Screen Error",
+                  MB_OK);
+    return;
+  }
+  BITMAP bm{};
+  ::GetObjectA(bitmap.Get(), sizeof bm, &bm);
+  RECT desktop{};
+  ::GetWindowRect(::GetDesktopWindow(), &desktop);
+  const int left = desktop.left + (desktop.right - desktop.left - bm.bmWidth) / 2;
+  const int top = desktop.top + (desktop.bottom - desktop.top - bm.bmHeight) / 2;
+  g_splash_bitmap = static_cast<HBITMAP>(bitmap.Get());
+  HWND splash = ::CreateWindowExA(WS_EX_PALETTEWINDOW, kSplashWindowClass, "", WS_POPUP, left, top, bm.bmWidth,
+                                  bm.bmHeight, nullptr, nullptr, instance, nullptr);
+  if (r.force_mute) r.force_mute(true);
+  if (splash) {
+    RunStartupTool(r.runtime_folder, r.command, splash);
+    ::ShowWindow(splash, SW_SHOWNORMAL);
+    ::UpdateWindow(splash);
+    for (int i = 0; i < r.seconds * 10; ++i) {
+      ::Sleep(100);
+      PumpMessages();
+    }
+    ::DestroyWindow(splash);
+  }
+  g_splash_bitmap = nullptr;
+  if (r.force_mute) r.force_mute(false);
+  if (r.main_window) ::SetForegroundWindow(r.main_window);
+}
+
+}  // namespace runvex::app

@@ -1,0 +1,31 @@
+// The splash: a picture from the run-time folder in a borderless window
+// centred on the desktop, kept up for the configured seconds while its tool
+// runs.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace runvex::app {
+
+inline constexpr const char* kSplashWindowClass = "RIR_SPLASHWINDOW";
+
+// Registers the splash window class (once, at process start).
+bool RegisterSplashClass(HINSTANCE instance);
+
+struct SplashRequest {
+  std::string runtime_folder;  // without a trailing "\"
+  std::string command;         // SplashCommand: tool, image, further words
+  int seconds = 0;             // SplashSeconds
+  HWND main_window = nullptr;
+  // Called with true while the splash is up and false afterwards (the
+  // sound-muted state is forced on meanwhile).
+  std::function<void(bool)> force_mute;
+};
+
+// Shows the splash, or the "not found" message when its picture is missing.
+void ShowSplash(HINSTANCE instance, const SplashRequest& request);
+
+}  // namespace runvex::app
