@@ -332,13 +332,41 @@ bool TfrmMain::OfferFlashInstallation() {
                                                           : config_.InstallPagePromptFormat());
     const std::string prompt = flash::FormatOfferPrompt(format, required);
     if (::MessageBoxA(hwnd_, prompt.c_str(), "", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
-    // Running the installer item and the install page come with the
-    // installation offers; without them there is still no control.
+    if (config_.OfferInstallerItem()) return RunInstallerItem();
+    // The generated install page comes with the page offer; without it there
+    // is still no control.
     return false;
   }
   const std::string text = flash::MissingControlMessage(required);
   ::MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK);
   return false;
+}
+
+bool TfrmMain::RunInstallerItem() {
+  // The installer item goes to the temporary folder, runs, and is waited for.
+  payload::TLoxExeAppender reader;
+  router_.SetTempFolder(UserTempFolder());
+  router_.SetMode(payload::RouterMode::kInstallerPass);
+  router_.Attach(reader);
+  try {
+    reader.ExtractSession(kSessionName);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (router_.installer_path.empty()) return false;
+  SHELLEXECUTEINFOA run{};
+  run.cbSize = sizeof run;
+  run.fMask = SEE_MASK_NOCLOSEPROCESS;
+  run.hwnd = hwnd_;
+  run.lpVerb = "open";
+  run.lpFile = router_.installer_path.c_str();
+  run.nShow = SW_SHOWNORMAL;
+  if (::ShellExecuteExA(&run) && run.hProcess) {
+    win::KernelHandle process(run.hProcess);
+    while (::WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT) PumpMessages();
+  }
+  ::Sleep(1111);
+  return true;
 }
 
 void TfrmMain::PrepareFolders() {

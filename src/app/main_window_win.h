@@ -76,6 +76,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   bool ChooseMonitor();
   bool CreateFlashControl();
   bool OfferFlashInstallation();
+  bool RunInstallerItem();
   void PrepareFolders();
   bool ExtractItems();
   bool PasswordGate();

@@ -137,3 +137,25 @@ TEST(EngineRuns, MonitorArgumentsChooseOrFallBack) {
   ::PostMessageA(a, WM_CLOSE, 0, 0);
   EXPECT_EQ(all.Wait(), 0u);
 }
+
+TEST(EngineRuns, TheInstallerItemRunsFromTheTemporaryFolderWhenTheControlIsTooOld) {
+  Scratch s;
+  ScopedEnv env("RUNVEX_STANDIN_FLASH_VERSION", "7,0,0,0");
+  std::vector<uint8_t> record = kZeroRecord;
+  record[4512] = 1;  // OfferInstallerItem
+  const std::string prompt = "Run the installer for version %d?";
+  std::copy(prompt.begin(), prompt.end(), record.begin() + 46088);  // InstallerPromptFormat
+  // Any program serves as the installer here; it ends at once.
+  std::ifstream tool(EngineExe().parent_path() / "runvex-build.exe", std::ios::binary);
+  const std::vector<uint8_t> installer((std::istreambuf_iterator<char>(tool)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(installer.empty());
+  const std::string name = "rvx-setup-" + std::to_string(::GetCurrentProcessId()) + ".exe";
+  WriteProjector(s / "inst.exe", record, Movie("", 8), {{name, "Flash ActiveX Installer", installer}});
+  Process p = Process::Start(s / "inst.exe");
+  EXPECT_EQ(p.AnswerMessageBox("Yes"), "Run the installer for version 8?");
+  EXPECT_EQ(p.Wait(), 3u);  // still version 7 afterwards
+  const fs::path placed = fs::temp_directory_path() / name;
+  EXPECT_TRUE(fs::exists(placed));
+  std::error_code ec;
+  fs::remove(placed, ec);
+}
