@@ -17,6 +17,7 @@
 #include "app/password_hash.h"
 #include "settings/instance_window_win.h"
 #include "settings/password_dialog_win.h"
+#include "settings/progress_pump_win.h"
 #include "settings/progress_window_win.h"
 #include "settings/settings_key_win.h"
 #include "window/host_query.h"
@@ -53,8 +54,6 @@ bool LayeredWindowsUsable() {
   return (version & 0xFF) >= 5 && bits >= 15;
 }
 
-RECT ToRECT(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 }  // namespace
 
 TfrmMain::TfrmMain(HINSTANCE instance, CommandLine command_line)
@@ -84,13 +83,20 @@ bool TfrmMain::RegisterWindowClass(HINSTANCE instance) {
   return ::RegisterClassExA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-void TfrmMain::ReadFirstPass() {
-  payload::TLoxExeAppender reader;
-  router_.SetMode(payload::RouterMode::kFirstPass);
+std::optional<std::string> TfrmMain::ReadSession(payload::RouterMode mode, payload::TLoxExeAppender& reader) {
+  router_.SetMode(mode);
   router_.Attach(reader);
   try {
     reader.ExtractSession(kSessionName);
-  } catch (const std::exception&) {
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+}
+
+void TfrmMain::ReadFirstPass() {
+  payload::TLoxExeAppender reader;
+  if (ReadSession(payload::RouterMode::kFirstPass, reader)) {
     // The error itself is not shown: the run ends with its quit code.
     startup_incomplete_ = true;
     pending_quit_ = kQuitPayloadUnreadable;
@@ -119,7 +125,7 @@ bool TfrmMain::Create() {
   const std::string caption(config_.WindowCaption());
   hwnd_ = ::CreateWindowExA(params.ex_style, kMainWindowClass, caption.c_str(), params.style, CW_USEDEFAULT,
                             CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance_, this);
-  if (pending_quit_) PostQuit(*pending_quit_);
+  if (pending_quit_) ::PostQuitMessage(*pending_quit_);
   return hwnd_ != nullptr;
 }
 
@@ -184,8 +190,6 @@ LRESULT TfrmMain::OnHostQuery(WPARAM wp, LPARAM lp) {
   return window::AnswerHostQuery(wp, lp, {corners[0].x, corners[0].y, corners[1].x, corners[1].y});
 }
 
-void TfrmMain::PostQuit(int code) { ::PostQuitMessage(code); }
-
 // ---- Create handler --------------------------------------------------------
 
 void TfrmMain::OnCreate() {
@@ -233,7 +237,7 @@ void TfrmMain::OnCreate() {
   // C.9
   if (!CreateFlashControl()) {
     startup_incomplete_ = true;
-    PostQuit(kQuitNoFlashControl);
+    ::PostQuitMessage(kQuitNoFlashControl);
     return;
   }
   // C.10
@@ -301,12 +305,11 @@ bool TfrmMain::PasswordGate() {
   return false;
 }
 
-bool TfrmMain::ChooseMonitor() {
+void TfrmMain::ChooseMonitor() {
   MonitorConfig mc{config_.MonitorMode(), config_.MonitorIndex(), config_.UsePrimaryMonitor()};
   monitor_ = app::ChooseMonitor(EnumerateMonitors(), command_line_.MonitorChoice(), mc, PrimaryScreen(),
                                 SystemWorkArea());
   for (const std::string& m : monitor_.messages) ::MessageBoxA(nullptr, m.c_str(), "", MB_OK);
-  return true;
 }
 
 bool TfrmMain::CreateFlashControl() {
@@ -346,14 +349,7 @@ bool TfrmMain::RunInstallerItem() {
   // The installer item goes to the temporary folder, runs, and is waited for.
   payload::TLoxExeAppender reader;
   router_.SetTempFolder(UserTempFolder());
-  router_.SetMode(payload::RouterMode::kInstallerPass);
-  router_.Attach(reader);
-  try {
-    reader.ExtractSession(kSessionName);
-  } catch (const std::exception&) {
-    return false;
-  }
-  if (router_.installer_path.empty()) return false;
+  if (ReadSession(payload::RouterMode::kInstallerPass, reader) || router_.installer_path.empty()) return false;
   SHELLEXECUTEINFOA run{};
   run.cbSize = sizeof run;
   run.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -363,7 +359,7 @@ bool TfrmMain::RunInstallerItem() {
   run.nShow = SW_SHOWNORMAL;
   if (::ShellExecuteExA(&run) && run.hProcess) {
     win::KernelHandle process(run.hProcess);
-    while (::WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT) PumpMessages();
+    while (::WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT) settings::ProcessPendingMessages();
   }
   ::Sleep(1111);
   return true;
@@ -375,12 +371,7 @@ void TfrmMain::PrepareFolders() {
     case 0: {
       ::SetCurrentDirectoryA(program_folder_.c_str());
       payload::TLoxExeAppender scan;
-      router_.SetMode(payload::RouterMode::kScanPass);
-      router_.Attach(scan);
-      try {
-        scan.ExtractSession(kSessionName);
-      } catch (const std::exception&) {
-      }
+      ReadSession(payload::RouterMode::kScanPass, scan);  // an unreadable item needs no folder
       use_runtime_folder_ = router_.needs_disk_folder;
       break;
     }
@@ -422,8 +413,6 @@ bool TfrmMain::ExtractItems() {
   reader.ExtractPath = runtime_folder_.path + "\\";
   router_.ClearLists();
   router_.SetHookLibraryWanted(config_.BlockSystemKeys() != 0 || config_.BlockScreenSaver() != 0);
-  router_.SetMode(payload::RouterMode::kSecondPass);
-  router_.Attach(reader);
 
   std::unique_ptr<settings::TfrmProgress> progress;
   try {
@@ -435,10 +424,10 @@ bool TfrmMain::ExtractItems() {
   }
   if (progress && config_.ShowExtractionProgress() == 1) {
     progress->Show();
-    PumpMessages();
+    settings::ProcessPendingMessages();
     if (exe_size_ < 20000000) {
       for (int i = 0; i < 10; ++i) {
-        PumpMessages();
+        settings::ProcessPendingMessages();
         ::Sleep(100);
       }
     }
@@ -449,24 +438,9 @@ bool TfrmMain::ExtractItems() {
       progress->SetPosition(r.CurrentFileSize() <= 500000 ? 100 : percent);
     };
   }
-  try {
-    reader.ExtractSession(kSessionName);
-  } catch (const std::exception& e) {
-    ::MessageBoxA(hwnd_, e.what(), "", MB_OK | MB_ICONERROR);
-  }
+  if (const auto error = ReadSession(payload::RouterMode::kSecondPass, reader))
+    ::MessageBoxA(hwnd_, error->c_str(), "", MB_OK | MB_ICONERROR);
   return !(progress && progress->ClosedByUser());
-}
-
-void TfrmMain::PumpMessages() {
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
 }
 
 void TfrmMain::LoadUserSettings() {
@@ -570,11 +544,11 @@ void TfrmMain::LayOutWindow() {
     ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongA(hwnd_, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(::GetWindowLongA(hwnd_, GWL_EXSTYLE)));
     size = {outer.right - outer.left, outer.bottom - outer.top};
-    frame_extra_ = {size.width - movie_size_.width, size.height - movie_size_.height};
+    const Size frame_extra{size.width - movie_size_.width, size.height - movie_size_.height};
     if (config_.CustomWindowSize()) {
       const Size configured =
           ConfiguredSize(config_.WindowWidth(), config_.WindowHeight(), config_.WindowSizeInPercent(), mon);
-      size = FitMovieAspect(configured, movie_size_, frame_extra_);
+      size = FitMovieAspect(configured, movie_size_, frame_extra);
     }
   }
   PlacementConfig pc;
@@ -596,7 +570,6 @@ void TfrmMain::LayOutWindow() {
   } else {
     bounds = PlaceWindow(pc, size, mon, monitor_.work).bounds;
   }
-  normal_bounds_ = ToRECT(bounds);
   ::MoveWindow(hwnd_, bounds.left, bounds.top, bounds.Width(), bounds.Height(), FALSE);
 }
 
@@ -708,7 +681,6 @@ LRESULT TfrmMain::OnInput(UINT msg, WPARAM wp, LPARAM lp) {
 // ---- Destroy handler -------------------------------------------------------
 
 void TfrmMain::OnDestroy() {
-  destroying_ = true;
   instance_mutex_.Reset();
   ::KillTimer(hwnd_, kWindowTimerId);
   if (flash_) {

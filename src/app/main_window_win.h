@@ -70,17 +70,19 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   LRESULT Default(UINT msg, WPARAM wp, LPARAM lp) { return ::DefWindowProcA(hwnd_, msg, wp, lp); }
 
   // Window creation parameters and the payload's first pass.
+  // Reads the session once with the router in `mode`; the error text, or
+  // nothing when the read went through.
+  std::optional<std::string> ReadSession(payload::RouterMode mode, payload::TLoxExeAppender& reader);
   void ReadFirstPass();
   // The create handler, step by step.
   void OnCreate();
-  bool ChooseMonitor();
+  void ChooseMonitor();
   bool CreateFlashControl();
   bool OfferFlashInstallation();
   bool RunInstallerItem();
   void PrepareFolders();
   bool ExtractItems();
   bool PasswordGate();
-  void PumpMessages();
   void LoadUserSettings();
   void SetUpControl();
   void LoadMovie();
@@ -98,7 +100,6 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   LRESULT OnFrameTimerFix();
   LRESULT OnSize(WPARAM wp, LPARAM lp);
   LRESULT OnInput(UINT msg, WPARAM wp, LPARAM lp);
-  void PostQuit(int code);
 
   HINSTANCE instance_;
   CommandLine command_line_;
@@ -118,7 +119,6 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   bool layered_available_ = false;
   bool shown_ = false;
   bool ready_to_paint_ = false;
-  bool destroying_ = false;
   bool frame_timer_fixed_ = false;
 
   MonitorDecision monitor_;
@@ -137,8 +137,6 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   settings::SettingsTable settings_;
   window::HeldKeys held_keys_;
   Size movie_size_;
-  Size frame_extra_;
-  RECT normal_bounds_{};
 };
 
 }  // namespace runvex::app

@@ -3,6 +3,7 @@
 #include "app/startup_tools.h"
 #include "app/tool_runner_win.h"
 #include "base/win_handles.h"
+#include "settings/progress_pump_win.h"
 
 namespace runvex::app {
 namespace {
@@ -23,18 +24,6 @@ LRESULT CALLBACK SplashProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 1;
   }
   return ::DefWindowProcA(hwnd, msg, wp, lp);
-}
-
-void PumpMessages() {
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
 }
 
 }  // namespace
@@ -73,7 +62,7 @@ void ShowSplash(HINSTANCE instance, const SplashRequest& r) {
     ::UpdateWindow(splash);
     for (int i = 0; i < r.seconds * 10; ++i) {
       ::Sleep(100);
-      PumpMessages();
+      settings::ProcessPendingMessages();
     }
     ::DestroyWindow(splash);
   }

@@ -227,7 +227,7 @@ TEST(PayloadContainer, HostileContainersFailCleanly) {
          Put32(f, h + 776, 0x7FFFFFFF);
          Put32(f, h + 788, RollingChecksum(std::span<const uint8_t>(f).subspan(h, 788)));
        },
-       ""},  // the data is intact: only the next position moves, so the second header fails
+       "File prefix format error on extract from " + src},  // the data is intact; the next header is not
       {"bad trailer checksum", [](auto& f, size_t t) { f[t + 100] ^= 1; }, "Session not found on extract from " + src},
       {"corrupt zlib stream", [](auto& f, size_t) { f[4096 + 796 + 10] ^= 0xFF; }, "Extract error on x\\a"},
   };
@@ -235,11 +235,7 @@ TEST(PayloadContainer, HostileContainersFailCleanly) {
     std::vector<uint8_t> file = Exe();
     AppendSession(file, "S", {{"a", "x", "", Bytes(5000)}, {"b", "x", "", Bytes(5)}});
     c.damage(file, file.size() - kTrailerSize);
-    std::string err = ErrorOf(file, "S");
-    if (std::string(c.what) == "stored size past the end")
-      EXPECT_EQ(err, "File prefix format error on extract from " + src) << c.what;
-    else
-      EXPECT_EQ(err, c.error) << c.what;
+    EXPECT_EQ(ErrorOf(file, "S"), c.error) << c.what;
   }
   // Tiny and empty files.
   for (size_t n : {0, 1, 219, 220, 221}) {
