@@ -1,0 +1,37 @@
+#include "intercept/path_preparation.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/ascii_case.h"
+
+namespace runvex::intercept {
+
+PreparedPath PreparePath(std::string_view path, const MacroExpander& expand) {
+  PreparedPath prepared;
+  std::string text = base::AsciiUpper(path);
+  if (expand && expand(text, 1)) {
+    prepared.rewritten = true;
+    prepared.path = std::move(text);
+  } else {
+    prepared.lookup = std::move(text);
+  }
+  return prepared;
+}
+
+std::string HostModuleName(std::string_view current_folder) {
+  std::string name(current_folder);
+  if (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+  name += "\\zozavova.swf";
+  return name;
+}
+
+uint32_t CopyTruncated(std::string_view text, char* buffer, uint32_t size) {
+  if (!buffer || size == 0) return 0;
+  const size_t n = std::min<size_t>(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<uint32_t>(n);
+}
+
+}  // namespace runvex::intercept

@@ -1,0 +1,102 @@
+// The replacements outside the file functions: plain pass-throughs, the host
+// program's file name, key state from the held-key set, the custom cursor,
+// path macros in URLs and silenced wave output.
+#include <algorithm>
+#include <cstring>
+
+#include "intercept/guarded_call_win.h"
+#include "intercept/intercept_context_win.h"
+#include "intercept/memory_regions_win.h"
+#include "intercept/real_entries_win.h"
+#include "intercept/replacements_win.h"
+
+namespace runvex::intercept {
+namespace {
+
+std::string CurrentFolder() {
+  const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
+  if (needed == 0) return {};
+  std::string folder(needed, '\0');
+  const DWORD n = ::GetCurrentDirectoryA(needed, folder.data());
+  folder.resize(n < needed ? n : 0);
+  return folder;
+}
+
+}  // namespace
+
+namespace replacement {
+
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
+  return Real().As<decltype(&::GetProcAddress)>(Api::GetProcAddress)(module, name);
+}
+
+HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protect, DWORD size_high,
+                                 DWORD size_low, LPCSTR name) {
+  return Real().As<decltype(&::CreateFileMappingA)>(Api::CreateFileMappingA)(file, security, protect, size_high,
+                                                                           size_low, name);
+}
+
+HRESULT WINAPI HlinkSimpleNavigateToMoniker(IMoniker* target, LPCWSTR location, LPCWSTR frame, IUnknown* hlink,
+                                            IBindCtx* context, IBindStatusCallback* callback, DWORD hlnf,
+                                            DWORD reserved) {
+  return Real().As<decltype(&::HlinkSimpleNavigateToMoniker)>(Api::HlinkSimpleNavigateToMoniker)(
+      target, location, frame, hlink, context, callback, hlnf, reserved);
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
+  const auto real = Real().As<decltype(&::GetModuleFileNameA)>(Api::GetModuleFileNameA);
+  if (module) return real(module, buffer, size);
+  // The control sees the host program as a movie in the current folder.
+  return Guarded(
+      [&]() -> DWORD {
+        if (size == 0) return 0;
+        const std::string name = HostModuleName(CurrentFolder());
+        if (!RangeWritable(buffer, std::min<size_t>(size, name.size() + 1))) {
+          ::SetLastError(ERROR_NOACCESS);
+          return 0;
+        }
+        return CopyTruncated(name, buffer, size);
+      },
+      [&]() -> DWORD { return real(module, buffer, size); });
+}
+
+SHORT WINAPI GetKeyState(int key) {
+  const InterceptContext* ctx = CurrentContext();
+  if (ctx && ctx->held_keys && ctx->main_window.load() && key >= 0 && key <= 255 &&
+      ctx->held_keys->Held(static_cast<uint32_t>(key)))
+    return static_cast<SHORT>(0x8000);  // down, toggle bit clear
+  return Real().As<decltype(&::GetKeyState)>(Api::GetKeyState)(key);
+}
+
+HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+  const InterceptContext* ctx = CurrentContext();
+  if (ctx && ctx->custom_cursor.load()) return nullptr;
+  return Real().As<decltype(&::SetCursor)>(Api::SetCursor)(cursor);
+}
+
+HRESULT WINAPI CreateURLMoniker(IMoniker* context, LPCWSTR url, IMoniker** moniker) {
+  const auto real = Real().As<decltype(&::CreateURLMoniker)>(Api::CreateURLMoniker);
+  if (moniker && RangeWritable(moniker, sizeof *moniker)) *moniker = nullptr;
+  InterceptContext* ctx = CurrentContext();
+  if (!url || !ctx || !ctx->expand_macros) return real(context, url, moniker);
+  return Guarded(
+      [&]() -> HRESULT {
+        std::string text = Narrow(url);
+        if (!ctx->expand_macros(text, 1)) return real(context, url, moniker);
+        const std::wstring rewritten = Widen(text);
+        return real(context, rewritten.c_str(), moniker);
+      },
+      [&]() -> HRESULT { return real(context, url, moniker); });
+}
+
+MMRESULT WINAPI waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT header_size) {
+  const InterceptContext* ctx = CurrentContext();
+  if (ctx && ctx->sound_muted.load() && header && header_size >= sizeof(WAVEHDR) &&
+      RangeReadable(header, sizeof(WAVEHDR)) && header->lpData &&
+      RangeWritable(header->lpData, header->dwBufferLength))
+    std::memset(header->lpData, 0, header->dwBufferLength);
+  return Real().As<decltype(&::waveOutWrite)>(Api::waveOutWrite)(device, header, header_size);
+}
+
+}  // namespace replacement
+}  // namespace runvex::intercept

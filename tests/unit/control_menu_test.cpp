@@ -1,0 +1,201 @@
+// The rewrite of the Flash control's context menu and the static custom
+// items, on a menu model.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/static_menu_items.h"
+#include "intercept/control_menu.h"
+
+namespace runvex::intercept {
+namespace {
+
+struct Item {
+  bool separator = false;
+  bool submenu = false;
+  uint32_t id = 0;
+  std::string caption;
+  bool checked = false;
+};
+
+Item Sep() {
+  Item i;
+  i.separator = true;
+  return i;
+}
+Item Cmd(uint32_t id) {
+  Item i;
+  i.id = id;
+  return i;
+}
+Item Sub() {
+  Item i;
+  i.submenu = true;
+  return i;
+}
+
+class FakeMenu final : public MenuEditor {
+ public:
+  std::vector<Item> items;
+  int Count() override { return static_cast<int>(items.size()); }
+  std::optional<MenuItemView> ItemAt(int pos) override {
+    if (pos < 0 || pos >= Count()) return std::nullopt;
+    return MenuItemView{items[pos].separator, items[pos].submenu, items[pos].id};
+  }
+  void DeleteAt(int pos) override { items.erase(items.begin() + pos); }
+  void InsertSeparatorAt(int pos) override { items.insert(items.begin() + pos, Sep()); }
+  void AppendSeparator() override { items.push_back(Sep()); }
+  void AppendItem(uint32_t id, const std::string& caption, bool checked) override {
+    Item i = Cmd(id);
+    i.caption = caption;
+    i.checked = checked;
+    items.push_back(i);
+  }
+  // "A(1)" items, "-" separators, "S" submenus, for comparing layouts.
+  std::string Layout() const {
+    std::string out;
+    for (const Item& i : items) {
+      if (!out.empty()) out += ' ';
+      if (i.separator) out += '-';
+      else if (i.submenu) out += 'S';
+      else out += (i.caption.empty() ? std::to_string(i.id) : i.caption) + (i.checked ? "*" : "");
+    }
+    return out;
+  }
+};
+
+ControlMenuConfig Keep() {
+  ControlMenuConfig c;
+  c.force_display_right = 1;
+  return c;
+}
+
+TEST(ControlMenu, WithoutDisplayRightEverythingGoesAndNothingIsAdded) {
+  FakeMenu m;
+  m.items = {Cmd(20042), Sep(), Sub(), Cmd(20039)};
+  RewriteControlMenu(m, ControlMenuConfig{}, {}, false);
+  EXPECT_TRUE(m.items.empty());
+}
+
+TEST(ControlMenu, FilterRemovesListedItemsAndCollapsesSeparators) {
+  struct Case {
+    const char* name;
+    std::vector<Item> items;
+    std::vector<int32_t> removed;
+    int32_t count_override;
+    std::string layout;
+  } cases[] = {
+      {"separator on top", {Sep(), Cmd(1), Sep(), Cmd(2)}, {}, -1, "1 - 2"},
+      {"adjacent after deletion", {Cmd(1), Sep(), Cmd(2), Sep(), Cmd(3)}, {2}, -1, "1 - 3"},
+      {"submenu by -2", {Cmd(1), Sep(), Sub(), Sep(), Cmd(3)}, {-2}, -1, "1 - 3"},
+      {"trailing separator stays after items", {Cmd(1), Sep(), Cmd(2)}, {2}, -1, "1 -"},
+      {"lone separator goes", {Sep(), Cmd(2), Sep()}, {2}, -1, ""},
+      {"only the counted entries", {Cmd(1), Cmd(2)}, {1, 2}, 1, "2"},
+      {"count beyond the list", {Cmd(1), Cmd(2)}, {1}, 5000, "2"},
+      {"negative count", {Cmd(1), Cmd(2)}, {1}, -7, "1 2"},
+  };
+  for (const Case& c : cases) {
+    FakeMenu m;
+    m.items = c.items;
+    ControlMenuConfig cfg = Keep();
+    for (size_t i = 0; i < c.removed.size(); ++i) cfg.removed_ids[i] = c.removed[i];
+    cfg.removed_id_count = c.count_override == -1 ? static_cast<int32_t>(c.removed.size()) : c.count_override;
+    RewriteControlMenu(m, cfg, {}, false);
+    EXPECT_EQ(m.Layout(), c.layout) << c.name;
+  }
+}
+
+TEST(ControlMenu, StaticItemsFollowASeparatorWithTheirIds) {
+  FakeMenu m;
+  m.items = {Cmd(1), Cmd(2)};
+  ControlMenuConfig cfg = Keep();
+  cfg.menu_items_text = "Red\r\n\r\n\r\nBlue\r\nBlue";
+  RewriteControlMenu(m, cfg, {}, false);
+  EXPECT_EQ(m.Layout(), "1 2 - Red - Blue");
+  EXPECT_EQ(m.items[3].id, 41000u);
+  EXPECT_EQ(m.items[4].id, 41001u);  // a blank line is a "-" item, not a separator
+  EXPECT_FALSE(m.items[4].separator);
+  EXPECT_EQ(m.items[5].id, 41003u);
+}
+
+TEST(ControlMenu, StaticItemsAfterATrailingSeparatorOrInAnEmptyMenuGetNoSeparator) {
+  FakeMenu trailing;
+  trailing.items = {Cmd(1), Sep(), Cmd(2)};
+  ControlMenuConfig cfg = Keep();
+  cfg.removed_ids[0] = 2;
+  cfg.removed_id_count = 1;
+  cfg.menu_items_text = "A";
+  RewriteControlMenu(trailing, cfg, {}, false);
+  EXPECT_EQ(trailing.Layout(), "1 - A");
+
+  FakeMenu empty;
+  ControlMenuConfig none;
+  none.menu_items_text = "A";
+  RewriteControlMenu(empty, none, {}, false);
+  EXPECT_EQ(empty.Layout(), "A");
+}
+
+TEST(ControlMenu, EngineItemsInOrderWithChecksAndCaptions) {
+  ControlMenuConfig cfg = Keep();
+  cfg.switches.fill(1);
+  cfg.captions = {"Setup", "Top", "Sound", "Midi", "Startup", "Min", "Max", "Close"};
+  cfg.restore_caption = "Restore";
+  FakeMenu m;
+  m.items = {Cmd(1)};
+  MenuSettings s;
+  s.always_on_top = 1;
+  s.mute = 1;        // sound unchecked
+  s.audio_mute = 0;  // MIDI checked
+  s.windows_startup = 2;
+  RewriteControlMenu(m, cfg, s, false);
+  EXPECT_EQ(m.Layout(), "1 - Setup Top* Sound Midi* Startup Min Max Close");
+  const uint32_t ids[] = {40007, 40012, 40013, 40015, 40014, 40008, 40009, 40006};
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(m.items[2 + i].id, ids[i]);
+
+  FakeMenu maximized;
+  cfg.switches = {0, 0, 0, 0, 0, 0, 5, 0};  // any nonzero value shows the item
+  RewriteControlMenu(maximized, cfg, s, true);
+  EXPECT_EQ(maximized.Layout(), "Restore");  // an empty menu gets no separator on top
+}
+
+TEST(ControlMenu, CaptionsAreCutAt127BytesOrTheFirstNul) {
+  EXPECT_EQ(MenuCaption(std::string(128, 'x')), std::string(127, 'x'));
+  EXPECT_EQ(MenuCaption(std::string("Close\0junk", 10)), "Close");
+}
+
+TEST(ControlMenu, EngineItemIdsMapToMainWindowCodes) {
+  const std::pair<uint32_t, uint32_t> map[] = {{40006, 141}, {40007, 143}, {40008, 142}, {40009, 144},
+                                               {40012, 135}, {40013, 136}, {40014, 137}, {40015, 138}};
+  for (auto [id, code] : map) EXPECT_EQ(MainWindowCodeOf(id), code) << id;
+  for (uint32_t id : {40010u, 40011u, 41000u, 20042u}) EXPECT_FALSE(MainWindowCodeOf(id)) << id;
+}
+
+TEST(StaticMenuItems, LinesAndKeptItems) {
+  EXPECT_EQ(desktop::SplitMenuLines("a\r\nb\rc\nd\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(desktop::SplitMenuLines("\n\nx"), (std::vector<std::string>{"", "", "x"}));
+  EXPECT_TRUE(desktop::SplitMenuLines("").empty());
+
+  const std::string text = "A\n\n\nB\nB\n-\nC";
+  const auto kept = desktop::KeptStaticMenuItems(text);
+  ASSERT_EQ(kept.size(), 5u);
+  EXPECT_EQ(kept[0].caption, "A");
+  EXPECT_EQ(kept[1].caption, "-");
+  EXPECT_EQ(kept[2].id, 41003u);
+  EXPECT_EQ(kept[3].caption, "-");
+  EXPECT_EQ(kept[3].id, 41005u);
+  EXPECT_EQ(desktop::StaticMenuItemCaption(text, 41006), "C");
+  EXPECT_FALSE(desktop::StaticMenuItemCaption(text, 41004));  // the repeated B was not kept
+  EXPECT_FALSE(desktop::StaticMenuItemCaption(text, 42000));
+}
+
+TEST(StaticMenuItems, LinesBeyondTheClickRangeAreLeftOut) {
+  std::string text;
+  for (int i = 0; i < 1001; ++i) text += (i % 2 ? "-\n" : "x\n");
+  const auto kept = desktop::KeptStaticMenuItems(text);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.back().id, 41999u);
+}
+
+}  // namespace
+}  // namespace runvex::intercept
