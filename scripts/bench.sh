@@ -26,3 +26,6 @@ runvex_start_wine
 trap 'runvex_stop_display; rm -rf "$tmp"' EXIT
 source scripts/register-standin.sh && runvex_register_standin
 python3 bench/startup_time.py
+
+# One entry-point scan of 3.3 MB under Wine (import interception).
+(cd build/win32/bin && wine bench_intercept_win.exe)
