@@ -1,23 +1,9 @@
-#include "intercept/path_preparation.h"
+#include "intercept/host_module_name.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "base/ascii_case.h"
-
 namespace runvex::intercept {
-
-PreparedPath PreparePath(std::string_view path, const MacroExpander& expand) {
-  PreparedPath prepared;
-  std::string text = base::AsciiUpper(path);
-  if (expand && expand(text, 1)) {
-    prepared.rewritten = true;
-    prepared.path = std::move(text);
-  } else {
-    prepared.lookup = std::move(text);
-  }
-  return prepared;
-}
 
 std::string HostModuleName(std::string_view current_folder) {
   std::string name(current_folder);
