@@ -49,7 +49,7 @@ VirtualFileStore::Entry* VirtualFileStore::EntryOf(HandleValue handle) const {
   return index < entries_.size() ? entries_[index].get() : nullptr;
 }
 
-void VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint8_t> content) {
+bool VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint8_t> content) {
   std::lock_guard lock(mutex_);
   if (Entry* entry = FindByName(name)) {
     if (entry->name != name) {
@@ -61,9 +61,9 @@ void VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint
     }
     entry->content = std::move(content);
     entry->position = 0;
-    return;
+    return true;
   }
-  if (entries_.size() >= capacity_) return;
+  if (entries_.size() >= capacity_) return false;
   auto entry = std::make_unique<Entry>();
   entry->name.assign(name);
   entry->content = std::move(content);
@@ -71,11 +71,12 @@ void VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint
   Entry* raw = entry.get();
   entries_.push_back(std::move(entry));
   by_name_.emplace(raw->name, raw);
+  return true;
 }
 
-void VirtualFileStore::AddOrReplace(std::string_view name, const void* data, std::size_t size) {
+bool VirtualFileStore::AddOrReplace(std::string_view name, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  AddOrReplace(name, size == 0 ? std::vector<std::uint8_t>() : std::vector<std::uint8_t>(bytes, bytes + size));
+  return AddOrReplace(name, size == 0 ? std::vector<std::uint8_t>() : std::vector<std::uint8_t>(bytes, bytes + size));
 }
 
 std::optional<std::vector<std::uint8_t>> VirtualFileStore::ReadContent(std::string_view name) const {
