@@ -1,5 +1,7 @@
 #include "intercept/copy_data_file.h"
 
+#include <new>
+
 namespace runvex::intercept {
 
 namespace {
@@ -25,11 +27,16 @@ std::optional<CopyDataFile> ParseCopyDataFile(const void* data, std::size_t size
                       std::span<const std::uint8_t>(name + name_length + 4, content_length)};
 }
 
-CopyDataResult HandleCopyData(std::uintptr_t dw_data, const void* data, std::size_t size, VirtualFileStore& store) {
+CopyDataResult HandleCopyData(std::uintptr_t dw_data, const void* data, std::size_t size,
+                              VirtualFileStore& store) noexcept {
   if (dw_data != kCopyDataAddFile) return CopyDataResult::kNotAFile;
   std::optional<CopyDataFile> file = ParseCopyDataFile(data, size);
   if (!file) return CopyDataResult::kRefused;
-  if (!store.AddOrReplace(file->name, file->content.data(), file->content.size())) return CopyDataResult::kRefused;
+  try {
+    if (!store.AddOrReplace(file->name, file->content.data(), file->content.size())) return CopyDataResult::kRefused;
+  } catch (const std::bad_alloc&) {
+    return CopyDataResult::kRefused;  // no room for the copy: nothing stored
+  }
   return CopyDataResult::kStored;
 }
 
