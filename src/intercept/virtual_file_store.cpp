@@ -49,33 +49,31 @@ VirtualFileStore::Entry* VirtualFileStore::EntryOf(HandleValue handle) const {
   return index < entries_.size() ? entries_[index].get() : nullptr;
 }
 
-void VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint8_t> content) {
+bool VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint8_t> content) {
   std::lock_guard lock(mutex_);
   if (Entry* entry = FindByName(name)) {
-    if (entry->name != name) {
-      // Same name in another letter case: the key views the name, so it is
-      // taken out while the name changes.
-      by_name_.erase(entry->name);
-      entry->name.assign(name);
-      by_name_.emplace(entry->name, entry);
-    }
+    if (entry->name != name) Rekey(*entry, std::string(name));
     entry->content = std::move(content);
     entry->position = 0;
-    return;
+    return true;
   }
-  if (entries_.size() >= capacity_) return;
+  if (entries_.size() >= capacity_) return false;
+  // Everything that can fail to allocate happens before the store changes.
   auto entry = std::make_unique<Entry>();
   entry->name.assign(name);
   entry->content = std::move(content);
   entry->index = entries_.size();
-  Entry* raw = entry.get();
-  entries_.push_back(std::move(entry));
-  by_name_.emplace(raw->name, raw);
+  if (entries_.size() == entries_.capacity()) {
+    entries_.reserve(std::min(capacity_, std::max<std::size_t>(16, entries_.capacity() * 2)));
+  }
+  by_name_.emplace(entry->name, entry.get());
+  entries_.push_back(std::move(entry));  // room reserved: cannot fail
+  return true;
 }
 
-void VirtualFileStore::AddOrReplace(std::string_view name, const void* data, std::size_t size) {
+bool VirtualFileStore::AddOrReplace(std::string_view name, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  AddOrReplace(name, size == 0 ? std::vector<std::uint8_t>() : std::vector<std::uint8_t>(bytes, bytes + size));
+  return AddOrReplace(name, size == 0 ? std::vector<std::uint8_t>() : std::vector<std::uint8_t>(bytes, bytes + size));
 }
 
 std::optional<std::vector<std::uint8_t>> VirtualFileStore::ReadContent(std::string_view name) const {
@@ -98,10 +96,18 @@ std::uint32_t VirtualFileStore::RenameOrDelete(std::string_view existing, std::s
   }
   Entry* holder = FindByName(new_name);
   if (holder != nullptr && holder != entry) return kStoreAlreadyExists;
-  by_name_.erase(entry->name);
-  entry->name.assign(new_name);
-  by_name_.emplace(entry->name, entry);
+  Rekey(*entry, std::string(new_name));
   return kStoreDone;
+}
+
+void VirtualFileStore::Rekey(Entry& entry, std::string new_name) {
+  // The key views the name, so the index node is taken out while the name
+  // changes and put back with a view of the new name; neither step
+  // allocates, so a failure cannot leave the index without the entry.
+  auto node = by_name_.extract(entry.name);
+  entry.name.swap(new_name);
+  node.key() = entry.name;
+  by_name_.insert(std::move(node));
 }
 
 VirtualFileStore::Entry* VirtualFileStore::Lookup(std::string_view path) {

@@ -97,9 +97,12 @@ class VirtualFileStore {
 
   // The entry with an equal name takes the given name (its letter case), the
   // content and position 0; without one a new entry is appended, unless the
-  // store is full, in which case nothing happens (no message).
-  void AddOrReplace(std::string_view name, std::vector<std::uint8_t> content);
-  void AddOrReplace(std::string_view name, const void* data, std::size_t size);
+  // store is full, in which case nothing happens (no message). Returns
+  // whether the file was stored (false only when the store is full). Running
+  // out of memory throws std::bad_alloc and leaves the store unchanged;
+  // callers inside Win32 callbacks catch it.
+  bool AddOrReplace(std::string_view name, std::vector<std::uint8_t> content);
+  bool AddOrReplace(std::string_view name, const void* data, std::size_t size);
 
   // A copy of the content of the entry with an equal name.
   std::optional<std::vector<std::uint8_t>> ReadContent(std::string_view name) const;
@@ -159,6 +162,7 @@ class VirtualFileStore {
   };
 
   Entry* FindByName(std::string_view name) const;
+  void Rekey(Entry& entry, std::string new_name);
   Entry* EntryOf(HandleValue handle) const;
   Entry* Lookup(std::string_view path);
 
