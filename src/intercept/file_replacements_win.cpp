@@ -4,9 +4,11 @@
 #include <cstring>
 #include <optional>
 
+#include "base/ascii_case.h"
 #include "intercept/guarded_call_win.h"
 #include "intercept/intercept_context_win.h"
 #include "intercept/memory_regions_win.h"
+#include "intercept/path_preparation.h"
 #include "intercept/real_entries_win.h"
 #include "intercept/replacements_win.h"
 
@@ -46,7 +48,13 @@ VirtualFileStore* StoreFor(HANDLE h) {
 std::optional<PreparedPath> Prepare(const std::string& path) {
   InterceptContext* ctx = CurrentContext();
   if (!ctx) return std::nullopt;
-  return PreparePath(path, ctx->expand_macros);
+  if (!ctx->path_macros) {
+    PreparedPath plain;
+    plain.real_path = path;
+    plain.lookup_text = base::AsciiUpper(path);
+    return plain;
+  }
+  return PreparePath(path, *ctx->path_macros);
 }
 
 VirtualFileStore* Store() {
@@ -70,13 +78,13 @@ auto ByName(const Char* name, Real&& real, Virtual&& virtual_answer) {
         if (!prepared) return real(name);
         if (prepared->rewritten) {
           if constexpr (sizeof(Char) == 1) {
-            return real(prepared->path.c_str());
+            return real(prepared->real_path.c_str());
           } else {
-            const std::wstring wide = Widen(prepared->path);
+            const std::wstring wide = Widen(prepared->real_path);
             return real(wide.c_str());
           }
         }
-        if (auto answer = virtual_answer(prepared->lookup)) return *answer;
+        if (auto answer = virtual_answer(prepared->lookup_text)) return *answer;
         return real(name);
       },
       [&]() -> Result { return real(name); });

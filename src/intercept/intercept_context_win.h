@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "commands/path_macros.h"
 #include "intercept/control_menu.h"
-#include "intercept/path_preparation.h"
 #include "intercept/virtual_file_store.h"
 #include "window/held_keys.h"
 
@@ -31,8 +31,8 @@ struct InterceptContext {
   std::atomic<bool> custom_cursor{false};
   // The virtual file store; null serves nothing from memory.
   VirtualFileStore* store = nullptr;
-  // The path macros; empty expands nothing.
-  MacroExpander expand_macros;
+  // The path macros; null expands nothing.
+  commands::PathMacros* path_macros = nullptr;
   // The context menu: configuration, current user settings, window state and
   // the static custom items' click handler (the menu notification).
   ControlMenuConfig menu;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "intercept/guarded_call_win.h"
+#include "intercept/host_module_name.h"
 #include "intercept/intercept_context_win.h"
 #include "intercept/memory_regions_win.h"
 #include "intercept/real_entries_win.h"
@@ -78,11 +79,11 @@ HRESULT WINAPI CreateURLMoniker(IMoniker* context, LPCWSTR url, IMoniker** monik
   const auto real = Real().As<decltype(&::CreateURLMoniker)>(Api::CreateURLMoniker);
   if (moniker && RangeWritable(moniker, sizeof *moniker)) *moniker = nullptr;
   InterceptContext* ctx = CurrentContext();
-  if (!url || !ctx || !ctx->expand_macros) return real(context, url, moniker);
+  if (!url || !ctx || !ctx->path_macros) return real(context, url, moniker);
   return Guarded(
       [&]() -> HRESULT {
         std::string text = Narrow(url);
-        if (!ctx->expand_macros(text, 1)) return real(context, url, moniker);
+        if (!ctx->path_macros->Expand(text, 1)) return real(context, url, moniker);
         const std::wstring rewritten = Widen(text);
         return real(context, rewritten.c_str(), moniker);
       },

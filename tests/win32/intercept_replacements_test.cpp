@@ -34,23 +34,26 @@ class Replacements : public ::testing::Test {
     ASSERT_TRUE(ResolveRealEntries(1));
     context_.store = &store_;
     context_.held_keys = &keys_;
-    // "%LOCAL%" stands for the temporary folder; "%INMEM%" marks the store.
-    context_.expand_macros = [folder = TempFolder()](std::string& path, size_t) {
-      if (size_t at = path.find("%LOCAL%"); at != std::string::npos) {
-        path = folder + "\\" + path.substr(at + 7);
-        return true;
-      }
-      if (size_t at = path.find("%INMEM%"); at != std::string::npos) path = path.substr(at + 7);
-      return false;
-    };
+    context_.path_macros = &macros_;
     SetCurrentContext(&context_);
     store_.AddOrReplace("movie.swf", std::vector<uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
     store_.AddOrReplace("empty.txt", std::vector<uint8_t>{});
   }
   void TearDown() override { SetCurrentContext(nullptr); }
 
+  // "%local%" stands for the temporary folder.
+  class TempFolders final : public commands::MacroFolders {
+   public:
+    std::string ProgramPath() override { return TempFolder() + "\\engine.exe"; }
+    std::string SpecialFolder(int) override { return {}; }
+    std::string RuntimeFolder() override { return {}; }
+    unsigned DriveType(const std::string&) override { return 0; }
+  };
+
   VirtualFileStore store_;
   window::HeldKeys keys_;
+  TempFolders folders_;
+  commands::PathMacros macros_{folders_};
   InterceptContext context_;
 };
 
