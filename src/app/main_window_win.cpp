@@ -241,10 +241,12 @@ void TfrmMain::OnCreate() {
     return;
   }
   // C.10
+  InstallInterception();
   if (config_.TopMost()) ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   // C.11 to C.13, C.15
   PrepareFolders();
+  macro_folders_.SetRuntimeFolder(runtime_folder_.path);
   // C.14
   SetUpControl();
   // C.16: when the user closed the progress window, start-up stops here.
@@ -254,6 +256,7 @@ void TfrmMain::OnCreate() {
   }
   // C.17, C.18
   LoadUserSettings();
+  UpdateInterceptionState();
   if (settings_.On(settings::Setting::AlwaysOnTop))
     ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
@@ -529,6 +532,7 @@ void TfrmMain::Show() {
 
 void TfrmMain::OnShow() {
   shown_ = true;
+  HandInMemoryFiles();
   if (configuration_mode_) return;
   LayOutWindow();
 }

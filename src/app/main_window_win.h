@@ -16,8 +16,12 @@
 #include "app/monitor_choice.h"
 #include "app/runtime_folder.h"
 #include "base/win_handles.h"
+#include "commands/path_macros.h"
+#include "commands/special_folders_win.h"
 #include "flash/movie_header.h"
 #include "flash/shockwave_flash_win.h"
+#include "intercept/intercept_context_win.h"
+#include "intercept/virtual_file_store.h"
 #include "payload/config_record.h"
 #include "payload/folder_maker_win.h"
 #include "payload/payload_router.h"
@@ -88,6 +92,12 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   void LoadMovie();
   void FinishControlSetUp();
   void SetEnvironment();
+  // The import interception (main_window_intercept_win.cpp): rewriting the
+  // control's entry points, keeping what the replacements read up to date,
+  // and handing the in-memory payload files to the store.
+  void InstallInterception();
+  void UpdateInterceptionState();
+  void HandInMemoryFiles();
   // The show handler.
   void OnShow();
   void LayOutWindow();
@@ -136,6 +146,11 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
 
   settings::SettingsTable settings_;
   window::HeldKeys held_keys_;
+
+  intercept::VirtualFileStore file_store_;
+  commands::WinMacroFolders macro_folders_;
+  commands::PathMacros path_macros_{macro_folders_};
+  intercept::InterceptContext intercept_;
   Size movie_size_;
 };
 

@@ -1,0 +1,43 @@
+// The main window's side of the import interception: it fills the context
+// the replacements read and runs the rewriting once, right after the Flash
+// control exists.
+#include "app/main_window_win.h"
+#include "flash/flash_module_win.h"
+#include "flash/flash_setup.h"
+#include "intercept/control_menu.h"
+#include "intercept/import_patcher_win.h"
+
+namespace runvex::app {
+
+void TfrmMain::InstallInterception() {
+  intercept_.main_window = hwnd_;
+  intercept_.held_keys = &held_keys_;
+  intercept_.store = &file_store_;
+  intercept_.path_macros = &path_macros_;
+  intercept_.menu = intercept::ControlMenuConfigFrom(config_);
+  intercept_.menu_settings = [this] {
+    intercept::MenuSettings s;
+    s.always_on_top = settings_[settings::Setting::AlwaysOnTop];
+    s.mute = settings_[settings::Setting::Mute];
+    s.audio_mute = settings_[settings::Setting::AudioMute];
+    s.windows_startup = settings_[settings::Setting::WindowsStartup];
+    return s;
+  };
+  intercept_.maximized_or_full_screen = [this] { return ::IsZoomed(hwnd_) != FALSE; };
+  path_macros_.SetFlashVersion6OrLater(flash::MajorVersion(flash_version_) >= 6);
+  intercept::InstallReplacements(flash::FindFlashModule(), intercept_);
+}
+
+void TfrmMain::UpdateInterceptionState() {
+  intercept_.sound_muted = settings_.On(settings::Setting::Mute);
+  intercept_.custom_cursor = !router_.cursor_path.empty();
+}
+
+void TfrmMain::HandInMemoryFiles() {
+  for (auto& [name, stream] : router_.in_memory_files)
+    if (stream) file_store_.AddOrReplace(name, stream->Take());
+  router_.in_memory_files.clear();
+  intercept::AddEngineVars(file_store_);
+}
+
+}  // namespace runvex::app

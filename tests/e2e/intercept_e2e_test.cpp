@@ -1,0 +1,59 @@
+// The Flash control reads files that exist only in the engine's memory: a
+// payload item stored in memory and the built-in "EngineVars.txt", loaded by
+// the movie with loadVariables through the control's own file functions.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "harness_win.h"
+#include "tools/swfmake/movie_builder.h"
+
+using namespace runvex::e2e;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(InterceptedFiles, MovieLoadsVariablesFromInMemoryFiles) {
+  Scratch s;
+  const fs::path log = s / "control.log";
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log.string().c_str());
+  // Frame 1 asks for both files; frame 3 reports what arrived and quits.
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=200 height=100 rate=20\n"
+      "doaction\n"
+      "  push \"EngineVars.txt\", \"\"\n  GetURL2 variables\n"
+      "  push \"scores.txt\", \"\"\n  GetURL2 variables\n"
+      "end\n"
+      "showframe\n"
+      "showframe\n"
+      "doaction\n"
+      "  push \"EnginePresent\"\n  GetVariable\n  Trace\n"
+      "  push \"best\"\n  GetVariable\n  Trace\n"
+      "  push \"FSCommand:quit\", \"\"\n  GetURL2\n"
+      "end\n"
+      "showframe\n");
+  std::vector<uint8_t> record(50280, 0);
+  record[2] = 1;  // AutoPlay
+  const std::string scores = "best=4711&name=memory";
+  WriteProjector(s / "mem.exe", record, movie,
+                 {{"Scores.txt", ":InMemoryFile:", std::vector<uint8_t>(scores.begin(), scores.end())}});
+  Process p = Process::Start(s / "mem.exe");
+  const auto code = p.Wait(60s);
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0u);
+  const std::string text = ReadText(log);
+  EXPECT_NE(text.find(R"("event":"trace","text":"1")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("event":"trace","text":"4711")"), std::string::npos) << text;
+  // Neither file is on disk: both were read from memory, with their sizes.
+  EXPECT_NE(text.find(R"("ok":true,"bytes":15)"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("ok":true,"bytes":21)"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(s / "EngineVars.txt"));
+  EXPECT_FALSE(fs::exists(s / "Scores.txt"));
+}
