@@ -28,6 +28,10 @@ void TfrmMain::InstallInterception() {
   intercept::InstallReplacements(flash::FindFlashModule(), intercept_);
 }
 
+void TfrmMain::ReleaseInterception() {
+  if (intercept::CurrentContext() == &intercept_) intercept::SetCurrentContext(nullptr);
+}
+
 void TfrmMain::UpdateInterceptionState() {
   intercept_.sound_muted = settings_.On(settings::Setting::Mute);
   intercept_.custom_cursor = !router_.cursor_path.empty();

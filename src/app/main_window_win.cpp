@@ -68,6 +68,7 @@ TfrmMain::TfrmMain(HINSTANCE instance, CommandLine command_line)
 
 TfrmMain::~TfrmMain() {
   if (hwnd_) ::DestroyWindow(hwnd_);
+  ReleaseInterception();
 }
 
 bool TfrmMain::RegisterWindowClass(HINSTANCE instance) {

@@ -98,6 +98,8 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   void InstallInterception();
   void UpdateInterceptionState();
   void HandInMemoryFiles();
+  // The rewritten slots stay; from here on every call goes to the system.
+  void ReleaseInterception();
   // The show handler.
   void OnShow();
   void LayOutWindow();
