@@ -3,9 +3,6 @@
 // Guarded(), and any failure there sends the call to the real function.
 #pragma once
 
-#include <windows.h>
-
-#include <string>
 #include <utility>
 
 namespace runvex::intercept {
@@ -18,9 +15,5 @@ auto Guarded(Body&& body, Fallback&& fallback) noexcept -> decltype(fallback()) 
     return std::forward<Fallback>(fallback)();
   }
 }
-
-// UTF-16 to the system ANSI code page and back.
-std::string Narrow(const wchar_t* text);
-std::wstring Widen(const std::string& text);
 
 }  // namespace runvex::intercept

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "intercept/ansi_text_win.h"
 #include "intercept/guarded_call_win.h"
 #include "intercept/host_module_name.h"
 #include "intercept/intercept_context_win.h"
