@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "intercept/import_patcher_win.h"
@@ -197,6 +199,43 @@ TEST_F(ImportPatch, ShellPassTakesWideAttributesAndElevenSlotsOnlyOnNt) {
     EXPECT_EQ(pages.At(256 + 8 * 8), nt ? RealOf(Api::CreateFileA) : ReplacementOf(Api::CreateFileA));
     EXPECT_EQ(pages.At(256 + 8 * 10), RealOf(Api::CreateFileA));
   }
+}
+
+// Every import slot of `module` imported by name, with that name.
+std::vector<std::pair<std::string, const uint32_t*>> ImportSlots(HMODULE module) {
+  std::vector<std::pair<std::string, const uint32_t*>> slots;
+  const auto* base = reinterpret_cast<const uint8_t*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+    const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + d->OriginalFirstThunk);
+    const auto* slot = reinterpret_cast<const uint32_t*>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slot) {
+      if (names->u1.Ordinal & IMAGE_ORDINAL_FLAG32) continue;
+      const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      slots.emplace_back(reinterpret_cast<const char*>(by_name->Name), slot);
+    }
+  }
+  return slots;
+}
+
+TEST_F(ImportPatch, TheThreePassesCatchEveryListedImportOfTheFlashControl) {
+  HMODULE flash = ::LoadLibraryA("Flash.ocx");
+  ASSERT_NE(flash, nullptr);
+  const auto counts = InstallReplacements(flash, context_, NoEngineInTheWay());
+  size_t listed = 0;
+  for (const auto& [name, slot] : ImportSlots(flash)) {
+    for (Api api : Passes()[0].functions) {
+      if (ApiName(api) != name) continue;
+      ++listed;
+      EXPECT_EQ(*slot, ReplacementOf(api)) << name;
+    }
+  }
+  EXPECT_GE(listed, 10u);  // files, key state, cursor, menu, URLs, sound
+  EXPECT_GE(counts[0], listed);
+  EXPECT_LE(counts[0], 15u);
+  EXPECT_LE(counts[1], 7u);
+  EXPECT_LE(counts[2], 11u);
 }
 
 TEST_F(ImportPatch, AModuleThatIsNotLoadedIsSkipped) {
