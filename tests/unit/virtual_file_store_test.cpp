@@ -372,13 +372,17 @@ TEST(VirtualFileStore, AgreesWithTheFlatListUnderRandomOperations) {
           int i = model.Last(name);
           std::optional<std::vector<uint8_t>> got = store.ReadContent(name);
           ASSERT_EQ(got.has_value(), i >= 0);
-          if (got) ASSERT_EQ(*got, Bytes(model.entries[static_cast<size_t>(i)].content));
+          if (got) {
+            ASSERT_EQ(*got, Bytes(model.entries[static_cast<size_t>(i)].content));
+          }
           break;
         }
         default: {
           std::optional<uint64_t> got = store.Size(h);
           ASSERT_EQ(got.has_value(), m != nullptr);
-          if (m) ASSERT_EQ(*got, m->content.size());
+          if (m) {
+            ASSERT_EQ(*got, m->content.size());
+          }
         }
       }
       ASSERT_EQ(store.Count(), model.entries.size()) << "seed " << seed << " step " << step;
@@ -420,7 +424,8 @@ TEST(NameIndex, FindsEveryPresentIndexAfterRemovals) {
   // Removing entry k moves every index above it down by one.
   NameIndex shifted;
   shifted.Reserve(4);
-  for (uint32_t i = 0; i < 4; ++i) shifted.Insert(100 + i, i, "x" + std::to_string(i));
+  const char* const short_names[] = {"x0", "x1", "x2", "x3"};
+  for (uint32_t i = 0; i < 4; ++i) shifted.Insert(100 + i, i, short_names[i]);
   shifted.Erase(101, 1);
   shifted.ShiftDownAbove(1);
   auto none = [](uint32_t) { return false; };
