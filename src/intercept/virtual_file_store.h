@@ -17,6 +17,10 @@
 // Every operation runs under one re-entrant lock, so no thread ever sees a
 // half-changed entry. Lock() exposes it for callers that group operations.
 //
+// Costs: a lookup by name is one probe of the name index (about one memory
+// access at any size); reads copy straight from the content; a deletion
+// moves every later entry (linear in the entry count).
+//
 // How the file-function replacements use this class (they stay thin):
 //  - IsVirtualHandle(h) is the range test of the replacements: -h - 2 lies
 //    from 0 to 1,999,999. CloseHandle on such a handle answers TRUE and
