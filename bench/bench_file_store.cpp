@@ -141,18 +141,22 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       medians_[run.run_name.function_name] = run.GetAdjustedRealTime();  // in the run's time unit
+      cpu_medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
       units_[run.run_name.function_name] = run.time_unit;
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  double Nanoseconds(const std::string& name) const {
-    auto it = medians_.find(name);
-    if (it == medians_.end()) return 0;
+  // The median wall-clock time, or with `cpu` the CPU time, in nanoseconds.
+  double Nanoseconds(const std::string& name, bool cpu = false) const {
+    const auto& from = cpu ? cpu_medians_ : medians_;
+    auto it = from.find(name);
+    if (it == from.end()) return 0;
     return it->second * 1e9 / benchmark::GetTimeUnitMultiplier(units_.at(name));
   }
 
  private:
   std::map<std::string, double> medians_;
+  std::map<std::string, double> cpu_medians_;
   std::map<std::string, benchmark::TimeUnit> units_;
 };
 
@@ -172,6 +176,27 @@ void PrintSingleOpenFigures() {
               store.Count(), ns[ns.size() / 2], ns[ns.size() * 99 / 100]);
 }
 
+// One random memory access on this machine, for scale: an open at the full
+// size cannot be faster than one read of a slot that is not in any cache.
+void PrintMemoryLatency() {
+  constexpr size_t kLines = (128u << 20) / 64;  // the size of the full name index
+  struct alignas(64) Line {
+    uint32_t next;
+  };
+  std::vector<Line> lines(kLines);
+  std::vector<uint32_t> order(kLines);
+  for (uint32_t i = 0; i < kLines; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(4));
+  for (size_t i = 0; i < kLines; ++i) lines[order[i]].next = order[(i + 1) % kLines];
+  uint32_t p = 0;
+  constexpr int kSteps = 200000;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kSteps; ++i) p = lines[p].next;
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  benchmark::DoNotOptimize(p);
+  std::printf("one random memory access in 128 MiB (dependent chain): %.0f ns\n", ns / kSteps);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,7 +211,11 @@ int main(int argc, char** argv) {
     std::printf("1 MiB read: %.1f us, memcpy: %.1f us, read/memcpy ratio %.2f\n", read / 1e3, copy / 1e3, read / copy);
   }
   const double open = reporter.Nanoseconds("BM_OpenLookup");
-  if (open > 0) std::printf("open lookup at 2,000,000 entries (median of repetitions): %.0f ns\n", open);
+  if (open > 0) {
+    std::printf("open lookup at 2,000,000 entries (median of repetitions): %.0f ns wall clock, %.0f ns CPU\n", open,
+                reporter.Nanoseconds("BM_OpenLookup", true));
+  }
   PrintSingleOpenFigures();
+  PrintMemoryLatency();
   return 0;
 }

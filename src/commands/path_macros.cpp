@@ -8,8 +8,6 @@ namespace runvex::commands {
 
 namespace {
 
-constexpr std::size_t kInMemory = 6;
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
@@ -32,28 +30,28 @@ std::string PathMacros::CdDrive() {
 
 std::string PathMacros::MacroFolder(std::size_t macro) {
   switch (macro) {
-    case 0: {
+    case kMacroLocal: {
       std::string program = folders_.ProgramPath();
       std::size_t cut = program.find_last_of("\\/");
       return cut == std::string::npos ? std::string() : program.substr(0, cut);
     }
-    case 1:
+    case kMacroMyDoc:
       return CachedSpecialFolder(kCsidlPersonal, documents_);
-    case 2:
+    case kMacroMyAppData:
       return CachedSpecialFolder(kCsidlAppData, app_data_);
-    case 3: {
+    case kMacroMySol: {
       // Without the application-data folder the shared-object folder cannot
       // be determined either; it is then empty like any missing folder,
       // rather than a folder in the root of the current drive.
       std::string app_data = CachedSpecialFolder(kCsidlAppData, app_data_);
       return app_data.empty() ? app_data : app_data + std::string(kLocalSharedObjectsSuffix);
     }
-    case 4: {
+    case kMacroKTemp: {
       std::string folder = folders_.RuntimeFolder();
       while (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
       return folder;
     }
-    case 5:
+    case kMacroCdrom:
       return CdDrive();
     default:
       return {};
@@ -90,7 +88,7 @@ bool PathMacros::Expand(std::string& path, std::size_t start) {
 
   std::string rest = path.substr(q + kMacroWords[macro].size() + 1);
   std::replace(rest.begin(), rest.end(), '/', '\\');
-  if (macro == kInMemory) {
+  if (macro == kMacroInMem) {
     path = std::move(rest);
     return false;
   }

@@ -32,6 +32,16 @@ inline constexpr unsigned kDriveCdrom = 5;  // DRIVE_CDROM
 
 inline constexpr std::array<std::string_view, 7> kMacroWords = {"local", "mydoc", "myappdata", "mysol",
                                                                  "ktemp", "cdrom", "inmem"};
+// Indexes into kMacroWords.
+enum MacroIndex : std::size_t {
+  kMacroLocal,
+  kMacroMyDoc,
+  kMacroMyAppData,
+  kMacroMySol,
+  kMacroKTemp,
+  kMacroCdrom,
+  kMacroInMem,
+};
 inline constexpr std::string_view kLocalSharedObjectsSuffix = "\\Macromedia\\Flash Player\\localhost";
 
 // The machine's folders, as the macros need them. Called from whatever thread
@@ -71,8 +81,8 @@ class PathMacros {
   // the macro, every '/' turned into '\'.
   bool Expand(std::string& path, std::size_t start = 1);
 
-  // The folder a macro word stands for (index into kMacroWords); empty for
-  // "inmem" and when the folder cannot be determined.
+  // The folder a macro word stands for (a MacroIndex); empty for "inmem" and
+  // when the folder cannot be determined.
   std::string MacroFolder(std::size_t macro);
 
  private:

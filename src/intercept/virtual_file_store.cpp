@@ -20,54 +20,45 @@ std::string_view LastComponent(std::string_view path) {
 
 }  // namespace
 
-std::size_t VirtualFileStore::NameHash::operator()(std::string_view name) const noexcept {
-  // FNV-1a over the upper-cased bytes, 64-bit, folded for the bucket index.
-  std::uint64_t h = 14695981039346656037ull;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(base::AsciiUpper(c));
-    h *= 1099511628211ull;
-  }
-  return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
-bool VirtualFileStore::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-  return base::AsciiEqualNoCase(a, b);
-}
-
 VirtualFileStore::VirtualFileStore(std::size_t capacity) : capacity_(std::min(capacity, kMaxVirtualFiles)) {}
 
 VirtualFileStore::~VirtualFileStore() = default;
 
-VirtualFileStore::Entry* VirtualFileStore::FindByName(std::string_view name) const {
-  auto it = by_name_.find(name);
-  return it == by_name_.end() ? nullptr : it->second;
+std::optional<std::size_t> VirtualFileStore::FindByName(std::string_view name, std::uint32_t hash) const {
+  return names_.Find(hash, name,
+                     [&](std::uint32_t index) { return base::AsciiEqualNoCase(entries_[index].name, name); });
 }
 
-VirtualFileStore::Entry* VirtualFileStore::EntryOf(HandleValue handle) const {
-  if (!IsVirtualHandle(handle)) return nullptr;
-  std::size_t index = VirtualIndexOf(handle);
-  return index < entries_.size() ? entries_[index].get() : nullptr;
+std::optional<std::size_t> VirtualFileStore::IndexOf(HandleValue handle) const {
+  if (!IsVirtualHandle(handle)) return std::nullopt;
+  const std::size_t index = VirtualIndexOf(handle);
+  if (index >= entries_.size()) return std::nullopt;
+  return index;
 }
 
 bool VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint8_t> content) {
   std::lock_guard lock(mutex_);
-  if (Entry* entry = FindByName(name)) {
-    if (entry->name != name) Rekey(*entry, std::string(name));
-    entry->content = std::move(content);
-    entry->position = 0;
+  const std::uint32_t hash = NameIndex::Hash(name);
+  if (std::optional<std::size_t> found = FindByName(name, hash)) {
+    Entry& entry = entries_[*found];
+    entry.name.assign(name);  // the same length: no allocation
+    entry.content = std::move(content);
+    positions_[*found] = 0;
     return true;
   }
   if (entries_.size() >= capacity_) return false;
   // Everything that can fail to allocate happens before the store changes.
-  auto entry = std::make_unique<Entry>();
-  entry->name.assign(name);
-  entry->content = std::move(content);
-  entry->index = entries_.size();
+  std::string stored_name(name);
+  names_.Reserve(entries_.size() + 1);
   if (entries_.size() == entries_.capacity()) {
-    entries_.reserve(std::min(capacity_, std::max<std::size_t>(16, entries_.capacity() * 2)));
+    const std::size_t room = std::min(capacity_, std::max<std::size_t>(16, entries_.capacity() * 2));
+    positions_.reserve(room);
+    entries_.reserve(room);
   }
-  by_name_.emplace(entry->name, entry.get());
-  entries_.push_back(std::move(entry));  // room reserved: cannot fail
+  // Room reserved: neither can fail.
+  entries_.push_back(Entry{std::move(stored_name), std::move(content)});
+  positions_.push_back(0);
+  names_.Insert(hash, static_cast<std::uint32_t>(entries_.size() - 1), name);
   return true;
 }
 
@@ -78,104 +69,103 @@ bool VirtualFileStore::AddOrReplace(std::string_view name, const void* data, std
 
 std::optional<std::vector<std::uint8_t>> VirtualFileStore::ReadContent(std::string_view name) const {
   std::lock_guard lock(mutex_);
-  const Entry* entry = FindByName(name);
-  if (entry == nullptr) return std::nullopt;
-  return entry->content;
+  std::optional<std::size_t> found = FindByName(name, NameIndex::Hash(name));
+  if (!found) return std::nullopt;
+  return entries_[*found].content;
 }
 
 std::uint32_t VirtualFileStore::RenameOrDelete(std::string_view existing, std::string_view new_name) {
   std::lock_guard lock(mutex_);
-  Entry* entry = FindByName(existing);
-  if (entry == nullptr) return kStoreFileNotFound;
+  const std::uint32_t old_hash = NameIndex::Hash(existing);
+  std::optional<std::size_t> found = FindByName(existing, old_hash);
+  if (!found) return kStoreFileNotFound;
+  const auto index = static_cast<std::uint32_t>(*found);
   if (new_name.empty()) {
-    by_name_.erase(entry->name);
-    std::size_t index = entry->index;
+    names_.Erase(old_hash, index);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-    for (std::size_t i = index; i < entries_.size(); ++i) entries_[i]->index = i;
+    positions_.erase(positions_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < entries_.size()) names_.ShiftDownAbove(index);
     return kStoreDone;
   }
-  Entry* holder = FindByName(new_name);
-  if (holder != nullptr && holder != entry) return kStoreAlreadyExists;
-  Rekey(*entry, std::string(new_name));
+  const std::uint32_t new_hash = NameIndex::Hash(new_name);
+  std::optional<std::size_t> holder = FindByName(new_name, new_hash);
+  if (holder && *holder != index) return kStoreAlreadyExists;
+  std::string renamed(new_name);  // may fail to allocate; nothing changed yet
+  names_.Erase(old_hash, index);
+  names_.Insert(new_hash, index, new_name);  // the slot just freed leaves room
+  entries_[index].name.swap(renamed);
   return kStoreDone;
 }
 
-void VirtualFileStore::Rekey(Entry& entry, std::string new_name) {
-  // The key views the name, so the index node is taken out while the name
-  // changes and put back with a view of the new name; neither step
-  // allocates, so a failure cannot leave the index without the entry.
-  auto node = by_name_.extract(entry.name);
-  entry.name.swap(new_name);
-  node.key() = entry.name;
-  by_name_.insert(std::move(node));
-}
-
-VirtualFileStore::Entry* VirtualFileStore::Lookup(std::string_view path) {
-  Entry* entry = FindByName(LastComponent(path));
-  if (entry != nullptr) entry->position = 0;
-  return entry;
+std::optional<std::size_t> VirtualFileStore::Lookup(std::string_view path) {
+  const std::string_view name = LastComponent(path);
+  std::optional<std::size_t> found = FindByName(name, NameIndex::Hash(name));
+  if (found) positions_[*found] = 0;
+  return found;
 }
 
 std::optional<HandleValue> VirtualFileStore::OpenLookup(std::string_view path) {
   std::lock_guard lock(mutex_);
-  const Entry* entry = Lookup(path);
-  if (entry == nullptr) return std::nullopt;
-  return VirtualHandleOf(entry->index);
+  std::optional<std::size_t> found = Lookup(path);
+  if (!found) return std::nullopt;
+  return VirtualHandleOf(*found);
 }
 
 std::optional<VirtualFileStore::FoundFile> VirtualFileStore::FindLookup(std::string_view path) {
   std::lock_guard lock(mutex_);
-  const Entry* entry = Lookup(path);
-  if (entry == nullptr) return std::nullopt;
-  return FoundFile{VirtualHandleOf(entry->index), entry->content.size()};
+  std::optional<std::size_t> found = Lookup(path);
+  if (!found) return std::nullopt;
+  return FoundFile{VirtualHandleOf(*found), entries_[*found].content.size()};
 }
 
 std::optional<std::uint32_t> VirtualFileStore::Read(HandleValue handle, void* dst, std::uint32_t count) {
   std::lock_guard lock(mutex_);
-  Entry* entry = EntryOf(handle);
-  if (entry == nullptr) return std::nullopt;
-  if (count == 0 || entry->position < 0) return 0u;
-  std::uint64_t position = static_cast<std::uint64_t>(entry->position);
-  std::uint64_t length = entry->content.size();
-  if (position >= length) return 0u;
-  std::uint32_t k = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, length - position));
-  std::memcpy(dst, entry->content.data() + position, k);
-  entry->position = Wrap32(static_cast<std::int64_t>(position) + k);
+  const std::optional<std::size_t> index = IndexOf(handle);
+  if (!index) return std::nullopt;
+  std::int32_t& position = positions_[*index];
+  const std::vector<std::uint8_t>& content = entries_[*index].content;
+  if (count == 0 || position < 0) return 0u;
+  const auto from = static_cast<std::uint64_t>(position);
+  if (from >= content.size()) return 0u;
+  const auto k = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, content.size() - from));
+  std::memcpy(dst, content.data() + from, k);
+  position = Wrap32(static_cast<std::int64_t>(from) + k);
   return k;
 }
 
 std::optional<std::int32_t> VirtualFileStore::Seek(HandleValue handle, std::int32_t distance, std::uint32_t method) {
   std::lock_guard lock(mutex_);
-  Entry* entry = EntryOf(handle);
-  if (entry == nullptr) return std::nullopt;
+  const std::optional<std::size_t> index = IndexOf(handle);
+  if (!index) return std::nullopt;
+  std::int32_t& position = positions_[*index];
   switch (method) {
     case kSeekBegin:
-      entry->position = distance;
+      position = distance;
       break;
     case kSeekCurrent:
-      entry->position = Wrap32(static_cast<std::int64_t>(entry->position) + distance);
+      position = Wrap32(static_cast<std::int64_t>(position) + distance);
       break;
     case kSeekEnd:
-      entry->position = Wrap32(static_cast<std::int64_t>(entry->content.size()) + distance);
+      position = Wrap32(static_cast<std::int64_t>(entries_[*index].content.size()) + distance);
       break;
     default:
       break;
   }
-  return entry->position;
+  return position;
 }
 
 std::optional<std::uint64_t> VirtualFileStore::Size(HandleValue handle) const {
   std::lock_guard lock(mutex_);
-  const Entry* entry = EntryOf(handle);
-  if (entry == nullptr) return std::nullopt;
-  return entry->content.size();
+  const std::optional<std::size_t> index = IndexOf(handle);
+  if (!index) return std::nullopt;
+  return entries_[*index].content.size();
 }
 
 std::optional<std::string> VirtualFileStore::Name(HandleValue handle) const {
   std::lock_guard lock(mutex_);
-  const Entry* entry = EntryOf(handle);
-  if (entry == nullptr) return std::nullopt;
-  return entry->name;
+  const std::optional<std::size_t> index = IndexOf(handle);
+  if (!index) return std::nullopt;
+  return entries_[*index].name;
 }
 
 std::size_t VirtualFileStore::Count() const {

@@ -17,6 +17,10 @@
 // Every operation runs under one re-entrant lock, so no thread ever sees a
 // half-changed entry. Lock() exposes it for callers that group operations.
 //
+// Costs: a lookup by name is one probe of the name index (about one memory
+// access at any size); reads copy straight from the content; a deletion
+// moves every later entry (linear in the entry count).
+//
 // How the file-function replacements use this class (they stay thin):
 //  - IsVirtualHandle(h) is the range test of the replacements: -h - 2 lies
 //    from 0 to 1,999,999. CloseHandle on such a handle answers TRUE and
@@ -39,13 +43,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "intercept/name_index.h"
 
 namespace runvex::intercept {
 
@@ -150,30 +154,21 @@ class VirtualFileStore {
   struct Entry {
     std::string name;
     std::vector<std::uint8_t> content;
-    std::int32_t position = 0;
-    std::size_t index = 0;
-  };
-  // Hash and equality after upper-casing the ASCII letters, without copies.
-  struct NameHash {
-    std::size_t operator()(std::string_view name) const noexcept;
-  };
-  struct NameEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
   };
 
-  Entry* FindByName(std::string_view name) const;
-  void Rekey(Entry& entry, std::string new_name);
-  Entry* EntryOf(HandleValue handle) const;
-  Entry* Lookup(std::string_view path);
+  std::optional<std::size_t> FindByName(std::string_view name, std::uint32_t hash) const;
+  std::optional<std::size_t> IndexOf(HandleValue handle) const;
+  std::optional<std::size_t> Lookup(std::string_view path);
 
   const std::size_t capacity_;
   mutable std::recursive_mutex mutex_;
-  // Entries in index order; each Entry stays at one address for its life, so
-  // the name index can view its name.
-  std::vector<std::unique_ptr<Entry>> entries_;
+  std::vector<Entry> entries_;  // in index order
+  // The read positions, parallel to entries_: every lookup rewinds one, and a
+  // small array of positions stays in cache where the entries do not.
+  std::vector<std::int32_t> positions_;
   // Names are unique (adding replaces, renaming onto a taken name is
-  // refused), so one entry per name; keys view Entry::name.
-  std::unordered_map<std::string_view, Entry*, NameHash, NameEqual> by_name_;
+  // refused), so the index maps each name to its one entry.
+  NameIndex names_;
 };
 
 // Adds "EngineVars.txt" with the content "EnginePresent=1".

@@ -2,10 +2,13 @@
 
 #include <climits>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "intercept/name_index.h"
 #include "intercept/virtual_file_store.h"
 
 using namespace runvex::intercept;
@@ -305,8 +308,12 @@ class FlatListModel {
 }  // namespace
 
 TEST(VirtualFileStore, AgreesWithTheFlatListUnderRandomOperations) {
-  const std::vector<std::string> names = {"a.txt", "A.TXT", "b.txt", "B.txt", "c", "dir\\c", "\xE9", "\xC9", ""};
-  const std::vector<std::string> paths = {"x\\a.txt", "B.TXT", "C:/c", "dir\\c", "\xE9", "q\\"};
+  // Names up to 23 bytes and longer ones are indexed differently.
+  const std::string name23 = "name-of-exactly-23-b.tx", name24 = "long-name-of-24-bytes.tx";
+  const std::vector<std::string> names = {"a.txt", "A.TXT", "b.txt", "B.txt", "c", "dir\\c", "\xE9", "\xC9", "",
+                                          name23, "NAME-of-exactly-23-B.TX", name24, "LONG-name-of-24-bytes.tx"};
+  const std::vector<std::string> paths = {"x\\a.txt", "B.TXT", "C:/c", "dir\\c", "\xE9", "q\\",
+                                          "C:\\" + name23, "d/LONG-NAME-OF-24-BYTES.TX"};
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 rng(seed);
     auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
@@ -365,13 +372,17 @@ TEST(VirtualFileStore, AgreesWithTheFlatListUnderRandomOperations) {
           int i = model.Last(name);
           std::optional<std::vector<uint8_t>> got = store.ReadContent(name);
           ASSERT_EQ(got.has_value(), i >= 0);
-          if (got) ASSERT_EQ(*got, Bytes(model.entries[static_cast<size_t>(i)].content));
+          if (got) {
+            ASSERT_EQ(*got, Bytes(model.entries[static_cast<size_t>(i)].content));
+          }
           break;
         }
         default: {
           std::optional<uint64_t> got = store.Size(h);
           ASSERT_EQ(got.has_value(), m != nullptr);
-          if (m) ASSERT_EQ(*got, m->content.size());
+          if (m) {
+            ASSERT_EQ(*got, m->content.size());
+          }
         }
       }
       ASSERT_EQ(store.Count(), model.entries.size()) << "seed " << seed << " step " << step;
@@ -382,4 +393,45 @@ TEST(VirtualFileStore, AgreesWithTheFlatListUnderRandomOperations) {
       }
     }
   }
+}
+
+// The name index with crowded probe runs, including runs that wrap around the
+// end of the table, under random insertions and removals.
+TEST(NameIndex, FindsEveryPresentIndexAfterRemovals) {
+  std::mt19937 rng(5);
+  NameIndex index;
+  index.Reserve(32);  // 64 slots
+  std::map<uint32_t, uint32_t> present;  // entry index -> hash
+  uint32_t next = 0;
+  for (int step = 0; step < 5000; ++step) {
+    if (present.size() < 30 && (present.empty() || rng() % 2)) {
+      const uint32_t hash = (rng() % 2 ? 58u : 0u) + rng() % 8 + 64u * (rng() % 3);
+      index.Insert(hash, next, std::string(30, 'n'));  // confirmed through the callback
+      present[next++] = hash;
+    } else {
+      auto it = present.begin();
+      std::advance(it, rng() % present.size());
+      index.Erase(it->second, it->first);
+      present.erase(it);
+    }
+    ASSERT_EQ(index.size(), present.size());
+    for (const auto& item : present) {
+      const uint32_t entry = item.first;
+      ASSERT_EQ(index.Find(item.second, std::string(30, 'n'), [&](uint32_t i) { return i == entry; }), entry)
+          << "step " << step;
+    }
+  }
+  // Removing entry k moves every index above it down by one.
+  NameIndex shifted;
+  shifted.Reserve(4);
+  const char* const short_names[] = {"x0", "x1", "x2", "x3"};
+  for (uint32_t i = 0; i < 4; ++i) shifted.Insert(100 + i, i, short_names[i]);
+  shifted.Erase(101, 1);
+  shifted.ShiftDownAbove(1);
+  auto none = [](uint32_t) { return false; };
+  EXPECT_EQ(shifted.Find(100, "X0", none), 0u);
+  EXPECT_EQ(shifted.Find(102, "x2", none), 1u);
+  EXPECT_EQ(shifted.Find(103, "x3", none), 2u);
+  EXPECT_FALSE(shifted.Find(101, "x1", none));
+  EXPECT_FALSE(shifted.Find(103, "x2", none));  // the hash matches, the name does not
 }

@@ -46,6 +46,6 @@ TEST(PathMacrosWin, SpecialFoldersAndDrives) {
   EXPECT_EQ(folders.DriveType("c:\\"), static_cast<unsigned>(DRIVE_FIXED));
   // The CD drive is a drive of that type, or none.
   PathMacros macros(folders);
-  const std::string drive = macros.MacroFolder(5);
+  const std::string drive = macros.MacroFolder(kMacroCdrom);
   if (!drive.empty()) EXPECT_EQ(::GetDriveTypeA((drive + "\\").c_str()), static_cast<UINT>(DRIVE_CDROM));
 }
