@@ -57,3 +57,34 @@ TEST(InterceptedFiles, MovieLoadsVariablesFromInMemoryFiles) {
   EXPECT_FALSE(fs::exists(s / "EngineVars.txt"));
   EXPECT_FALSE(fs::exists(s / "Scores.txt"));
 }
+
+TEST(InterceptedMenu, EngineItemInTheControlsMenuClosesTheProgram) {
+  Scratch s;
+  const fs::path log = s / "control.log";
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log.string().c_str());
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=200 height=100 rate=20\n"
+      "background #ffffff\n"
+      "showframe\n");
+  std::vector<uint8_t> record(50280, 0);
+  record[4592] = 1;  // MenuClose; ForceDisplayRight 0 leaves none of the control's items
+  const std::string caption = "Quit the movie";
+  std::copy(caption.begin(), caption.end(), record.begin() + 33392);  // MenuCloseCaption
+  WriteProjector(s / "menu.exe", record, movie);
+  Process p = Process::Start(s / "menu.exe");
+  HWND main = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }));
+  ::PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 40));
+  ::PostMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(50, 40));
+  HWND popup = p.WaitForWindow("#32768", 20s);
+  ASSERT_TRUE(popup);
+  // The menu holds the engine's item alone: choose it with the keyboard.
+  ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+  ::PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+  const auto code = p.Wait(30s);
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0u);
+  EXPECT_NE(ReadText(log).find(R"("event":"menu_chosen","id":40006)"), std::string::npos) << ReadText(log);
+}
