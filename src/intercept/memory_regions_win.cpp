@@ -9,7 +9,8 @@ constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PA
                             PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
 constexpr DWORD kWritable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
 constexpr uint64_t kPage = 4096;
-constexpr uint64_t kAddressLimit = uint64_t{1} << (8 * sizeof(void*));
+// One past the highest address a pointer can hold.
+constexpr uint64_t kAddressLimit = sizeof(void*) >= 8 ? ~uint64_t{0} : uint64_t{1} << 32;
 
 struct RegionInfo {
   uint64_t start = 0;
