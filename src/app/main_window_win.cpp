@@ -14,6 +14,7 @@
 #include "base/dynamic_api_win.h"
 #include "base/local_files.h"
 #include "flash/flash_setup.h"
+#include "flash/install_offer_win.h"
 #include "app/password_hash.h"
 #include "settings/instance_window_win.h"
 #include "settings/password_dialog_win.h"
@@ -325,20 +326,18 @@ bool TfrmMain::CreateFlashControl() {
     return true;
   };
   if (try_create()) return true;
-  return OfferFlashInstallation() && try_create();
+  return OfferFlashInstallation(try_create);
 }
 
-bool TfrmMain::OfferFlashInstallation() {
+bool TfrmMain::OfferFlashInstallation(const std::function<bool()>& try_create) {
   const int required = header_.version;
   if (config_.OfferInstallerItem() || config_.OfferInstallPage()) {
     const std::string format(config_.OfferInstallerItem() ? config_.InstallerPromptFormat()
                                                           : config_.InstallPagePromptFormat());
     const std::string prompt = flash::FormatOfferPrompt(format, required);
     if (::MessageBoxA(hwnd_, prompt.c_str(), "", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
-    if (config_.OfferInstallerItem()) return RunInstallerItem();
-    // The generated install page comes with the page offer; without it there
-    // is still no control.
-    return false;
+    if (config_.OfferInstallerItem()) return RunInstallerItem() && try_create();
+    return flash::RunInstallPage(instance_, try_create);
   }
   const std::string text = flash::MissingControlMessage(required);
   ::MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK);

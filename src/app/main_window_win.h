@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,7 +79,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   void OnCreate();
   void ChooseMonitor();
   bool CreateFlashControl();
-  bool OfferFlashInstallation();
+  bool OfferFlashInstallation(const std::function<bool()>& try_create);
   bool RunInstallerItem();
   void PrepareFolders();
   bool ExtractItems();

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "harness_win.h"
+
+#include <tlhelp32.h>
 #include "tools/swfmake/movie_builder.h"
 
 using namespace runvex::e2e;
@@ -43,6 +45,24 @@ std::set<std::string> RuntimeFolders() {
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Ends every process of this executable name, as a person closing it would
+// see it gone; how many were found.
+int EndProcessesNamed(const char* exe_name) {
+  int ended = 0;
+  HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32First(snap, &entry); more; more = ::Process32Next(snap, &entry)) {
+    if (::lstrcmpiA(entry.szExeFile, exe_name) != 0) continue;
+    if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
+      ended += ::TerminateProcess(h, 0) ? 1 : 0;
+      ::CloseHandle(h);
+    }
+  }
+  ::CloseHandle(snap);
+  return ended;
 }
 
 }  // namespace
@@ -111,6 +131,46 @@ TEST(EngineRuns, VersionEightMovieWithVersionSevenControlLeadsToTheOffer) {
   ASSERT_TRUE(w);
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(six.Wait(), 0u);
+}
+
+TEST(EngineRuns, TheInstallPageOpensInTheBrowserUntilTheBrowserEnds) {
+  Scratch s;
+  ScopedEnv env("RUNVEX_STANDIN_FLASH_VERSION", "7,0,0,0");
+  const fs::path temp = fs::temp_directory_path();
+  auto leftovers = [&] {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(temp)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("InstTheLatestFlashActiveX", 0) == 0 || name.rfind("Success", 0) == 0) found.push_back(e.path());
+    }
+    return found;
+  };
+  for (const auto& old : leftovers()) fs::remove(old);
+  // A foreign file under the first probe name: the probe movie takes number 2.
+  { std::ofstream(temp / "Success1.swf") << "not the probe movie"; }
+
+  std::vector<uint8_t> record = kZeroRecord;
+  record[4513] = 1;  // OfferInstallPage
+  const std::string prompt = "Get Flash %d?";
+  std::copy(prompt.begin(), prompt.end(), record.begin() + 48136);  // InstallPagePromptFormat
+  WriteProjector(s / "page.exe", record, Movie("", 8));
+  Process p = Process::Start(s / "page.exe");
+  EXPECT_EQ(p.AnswerMessageBox("Yes"), "Get Flash 8?");
+
+  const fs::path page = temp / "InstTheLatestFlashActiveX1.htm";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(page) && fs::exists(temp / "Success2.swf"); }));
+  const std::string text = ReadText(page);
+  EXPECT_EQ(text.rfind("<HTML>\r\n<OBJECT classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\"codebase=", 0), 0u);
+  EXPECT_NE(text.find("<PARAM NAME=movie VALUE=\"Success2.swf\">"), std::string::npos);
+  EXPECT_EQ(ReadText(temp / "Success2.swf").substr(0, 4), std::string("FWS\x06", 4));
+  EXPECT_EQ(ReadText(temp / "Success1.swf"), "not the probe movie");
+
+  // The engine waits for the browser; once it is closed and the control is
+  // still too old, start-up ends with code 3.
+  EXPECT_FALSE(p.Wait(3s));
+  ASSERT_TRUE(WaitUntil([] { return EndProcessesNamed("iexplore.exe") > 0; }));
+  EXPECT_EQ(p.Wait(), 3u);
+  for (const auto& f : leftovers()) fs::remove(f);
 }
 
 TEST(EngineRuns, MonitorArgumentsChooseOrFallBack) {
