@@ -17,11 +17,13 @@
 #include "app/monitor_choice.h"
 #include "app/runtime_folder.h"
 #include "base/win_handles.h"
+#include "desktop/tray_icon_win.h"
 #include "flash/movie_header.h"
 #include "flash/shockwave_flash_win.h"
 #include "payload/config_record.h"
 #include "payload/folder_maker_win.h"
 #include "payload/payload_router.h"
+#include "settings/clone_window_win.h"
 #include "settings/user_settings.h"
 #include "window/held_keys.h"
 
@@ -101,6 +103,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   LRESULT OnFrameTimerFix();
   LRESULT OnSize(WPARAM wp, LPARAM lp);
   LRESULT OnInput(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT OnTrayIcon(LPARAM lp);
 
   HINSTANCE instance_;
   CommandLine command_line_;
@@ -121,6 +124,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   bool shown_ = false;
   bool ready_to_paint_ = false;
   bool frame_timer_fixed_ = false;
+  bool started_in_tray_ = false;
 
   MonitorDecision monitor_;
   flash::MovieHeader header_;
@@ -137,6 +141,8 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
 
   settings::SettingsTable settings_;
   window::HeldKeys held_keys_;
+  desktop::TrayIcon tray_;
+  std::vector<std::unique_ptr<settings::TfrmClone>> clones_;
   Size movie_size_;
 };
 

@@ -173,6 +173,37 @@ TEST(EngineRuns, TheInstallPageOpensInTheBrowserUntilTheBrowserEnds) {
   for (const auto& f : leftovers()) fs::remove(f);
 }
 
+TEST(EngineRuns, StartInTrayKeepsTheWindowHiddenUntilRestoredFromTheIcon) {
+  Scratch s;
+  std::vector<uint8_t> record = kZeroRecord;
+  record[4536] = 1;          // StartInTray
+  record[34564 + 6] = 1;     // SystemTray_Icon on by default
+  record[4532] = 2;          // ForceSystemTrayIcon: left to the user
+  WriteProjector(s / "tray.exe", record, Movie(""));
+  Process p = Process::Start(s / "tray.exe");
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  // The show handler ran (the window has its size) but nothing is shown.
+  ASSERT_TRUE(WaitUntil([&] { return ClientRect(w).right == 550; }));
+  ::Sleep(500);
+  EXPECT_FALSE(::IsWindowVisible(w));
+  // A double click on the tray icon restores it.
+  ::PostMessageA(w, 1054, 100, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+
+  // With the tray setting off the same build shows its window at once.
+  record[4532] = 0;  // ForceSystemTrayIcon: forced off
+  WriteProjector(s / "notray.exe", record, Movie(""));
+  Process shown = Process::Start(s / "notray.exe");
+  HWND v = shown.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(v);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(v) != FALSE; }));
+  ::PostMessageA(v, WM_CLOSE, 0, 0);
+  EXPECT_EQ(shown.Wait(), 0u);
+}
+
 TEST(EngineRuns, MonitorArgumentsChooseOrFallBack) {
   Scratch s;
   WriteProjector(s / "mon.exe", kZeroRecord, Movie(""));
