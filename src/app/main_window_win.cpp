@@ -547,10 +547,23 @@ void TfrmMain::Show() {
 void TfrmMain::OnShow() {
   shown_ = true;
   LoadUserSettings();
+  LoadCursorFile();
   if (configuration_mode_) return;
   if (settings_.On(settings::Setting::SystemTray_Icon))
     tray_.MoveToTray(hwnd_, ::LoadIconA(instance_, RUNVEX_ICON_NAME), FileNameOf(exe_path_));
   LayOutWindow();
+}
+
+void TfrmMain::LoadCursorFile() {
+  // The payload's cursor becomes the window's for the whole run; the file is
+  // not needed afterwards. A file that is not a cursor changes nothing.
+  if (router_.cursor_path.empty()) return;
+  if (HCURSOR cursor = ::LoadCursorFromFileA(router_.cursor_path.c_str())) {
+    custom_cursor_ = cursor;
+    ::SetClassLongPtrA(hwnd_, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+    ::SetCursor(cursor);
+  }
+  ::DeleteFileA(router_.cursor_path.c_str());
 }
 
 LRESULT TfrmMain::OnTrayIcon(LPARAM lp) {

@@ -94,6 +94,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   // The show handler.
   void OnShow();
   void LayOutWindow();
+  void LoadCursorFile();
   // Messages.
   void OnPaint();
   void DrawMovieCentred(HDC dc);
@@ -142,6 +143,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   settings::SettingsTable settings_;
   window::HeldKeys held_keys_;
   desktop::TrayIcon tray_;
+  HCURSOR custom_cursor_ = nullptr;  // from the payload's cursor file
   std::vector<std::unique_ptr<settings::TfrmClone>> clones_;
   Size movie_size_;
 };

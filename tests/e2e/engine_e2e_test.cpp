@@ -88,6 +88,42 @@ TEST(EngineRuns, AllZeroRecordGivesAFramedCaptionedWindowOfTheMovieSize) {
   EXPECT_EQ(RuntimeFolders(), folders_before);  // the run-time folder is gone again
 }
 
+// A 32 x 32 monochrome cursor file: a filled square.
+std::vector<uint8_t> SquareCursorFile() {
+  std::vector<uint8_t> f = {0, 0, 2, 0, 1, 0,                       // cursor directory, one image
+                            32, 32, 2, 0, 4, 0, 4, 0, 48, 1, 0, 0, 22, 0, 0, 0};  // 304 bytes at 22, hotspot (4, 4)
+  const uint8_t header[40] = {40, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0, 1, 0, 1, 0};
+  f.insert(f.end(), header, header + 40);
+  const uint8_t palette[8] = {0, 0, 0, 0, 255, 255, 255, 0};
+  f.insert(f.end(), palette, palette + 8);
+  f.insert(f.end(), 128, 0x00);  // colour mask: black
+  f.insert(f.end(), 128, 0x00);  // shape mask: all opaque
+  return f;
+}
+
+TEST(EngineRuns, ThePayloadCursorBecomesTheWindowsCursorAndItsFileIsDeleted) {
+  Scratch s;
+  WriteProjector(s / "cur.exe", kZeroRecord, Movie(""), {{"square.cur", "The Cursor File", SquareCursorFile()}});
+  const auto before = RuntimeFolders();
+  Process p = Process::Start(s / "cur.exe");
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  // Over the movie the pointer shows the payload's cursor.
+  const RECT r = WindowRect(w);
+  ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW);
+  EXPECT_TRUE(WaitUntil([&] {
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetCursorInfo(&info) && info.hCursor && info.hCursor != arrow;
+  }, 5s));
+  for (const auto& name : RuntimeFolders())
+    if (!before.count(name)) EXPECT_FALSE(fs::exists(fs::temp_directory_path() / name / "square.cur"));
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+}
+
 TEST(EngineRuns, ParamVariablesReachTheMovieAndFSCommandQuitEndsIt) {
   Scratch s;
   const fs::path log = s / "control.log";
