@@ -580,7 +580,25 @@ LRESULT TfrmMain::OnTrayIcon(LPARAM lp) {
   return 0;
 }
 
+void TfrmMain::LoadCaptionControls() {
+  if (config_.UseFrameScheme() != 1 || !router_.frame_scheme) return;
+  std::array<std::optional<payload::SlotImage>, 12> slots;
+  const auto& scheme = router_.frame_scheme->Bytes();
+  if (router_.frame_scheme_extension == ".bsk") {
+    try {
+      slots = payload::ParseBsk(scheme).slots;
+    } catch (const payload::FrameSchemeError&) {
+      // A scheme that does not read gives buttons without pictures.
+    }
+  } else {
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (router_.button_slots[i].stream) slots[i] = payload::ParseButtonStream(router_.button_slots[i].stream->Bytes());
+  }
+  caption_.Load(config_, slots, instance_);
+}
+
 void TfrmMain::LayOutWindow() {
+  LoadCaptionControls();
   const Rect mon = monitor_.monitor;
   Size size;
   if (config_.AlwaysFullScreen()) {
@@ -618,6 +636,9 @@ void TfrmMain::LayOutWindow() {
     bounds = PlaceWindow(pc, size, mon, monitor_.work).bounds;
   }
   ::MoveWindow(hwnd_, bounds.left, bounds.top, bounds.Width(), bounds.Height(), FALSE);
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  caption_.LayOut({client.right, client.bottom});
 }
 
 // ---- Running ---------------------------------------------------------------
@@ -683,6 +704,7 @@ void TfrmMain::DrawMovieCentred(HDC dc) {
   for (const RECT& r : bars)
     if (r.right > r.left && r.bottom > r.top) ::FillRect(dc, &r, black);
   if (flash_) flash_->Draw(dc, movie);
+  caption_.Paint(dc);
 }
 
 LRESULT TfrmMain::OnCommand(WPARAM wp, LPARAM) {
@@ -697,6 +719,7 @@ LRESULT TfrmMain::OnCommand(WPARAM wp, LPARAM) {
 
 LRESULT TfrmMain::OnSize(WPARAM wp, LPARAM lp) {
   if (flash_ && shown_) flash_->SetRect(SiteRect());
+  caption_.LayOut({LOWORD(lp), HIWORD(lp)});
   ::InvalidateRect(hwnd_, nullptr, FALSE);
   return Default(WM_SIZE, wp, lp);
 }

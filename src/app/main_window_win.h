@@ -25,6 +25,7 @@
 #include "payload/payload_router.h"
 #include "settings/clone_window_win.h"
 #include "settings/user_settings.h"
+#include "window/caption_controls_win.h"
 #include "window/held_keys.h"
 
 namespace runvex::app {
@@ -95,6 +96,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   void OnShow();
   void LayOutWindow();
   void LoadCursorFile();
+  void LoadCaptionControls();
   // Messages.
   void OnPaint();
   void DrawMovieCentred(HDC dc);
@@ -143,6 +145,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   settings::SettingsTable settings_;
   window::HeldKeys held_keys_;
   desktop::TrayIcon tray_;
+  window::CaptionControls caption_;
   HCURSOR custom_cursor_ = nullptr;  // from the payload's cursor file
   std::vector<std::unique_ptr<settings::TfrmClone>> clones_;
   Size movie_size_;
