@@ -1,0 +1,87 @@
+// The virtual file store driven by arbitrary bytes: WM_COPYDATA blocks from
+// other processes, adds, renames, deletes, lookups, reads and seeks with any
+// handle value (stale and foreign ones included), and path-macro expansion
+// of any path. Nothing may crash, read outside a buffer or break the store's
+// invariants (unique names, at most the capacity).
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/ascii_case.h"
+#include "commands/path_macros.h"
+#include "intercept/copy_data_file.h"
+#include "intercept/virtual_file_store.h"
+
+using namespace runvex;
+
+namespace {
+
+class FixedFolders final : public commands::MacroFolders {
+ public:
+  std::string ProgramPath() override { return "C:\\Game\\game.exe"; }
+  std::string SpecialFolder(int csidl) override { return csidl == commands::kCsidlPersonal ? "C:\\Docs" : ""; }
+  std::string RuntimeFolder() override { return "C:\\Temp\\Krx_Rt\\"; }
+  unsigned DriveType(const std::string& root) override { return root == "q:\\" ? commands::kDriveCdrom : 1; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  intercept::VirtualFileStore store(16);
+  FixedFolders folders;
+  commands::PathMacros macros(folders);
+  macros.SetFlashVersion6OrLater(in.ConsumeBool());
+  while (in.remaining_bytes() > 0) {
+    const auto handle = static_cast<intercept::HandleValue>(-2 - in.ConsumeIntegralInRange<int>(-3, 20));
+    switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+      case 0: {
+        // Exactly the bytes sent, so that any read past them shows.
+        std::vector<uint8_t> block = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 64));
+        intercept::HandleCopyData(intercept::kCopyDataAddFile, block.empty() ? nullptr : block.data(), block.size(),
+                                  store);
+        break;
+      }
+      case 1: {
+        std::string name = in.ConsumeRandomLengthString(30);
+        store.AddOrReplace(name, in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 40)));
+        break;
+      }
+      case 2: {
+        std::string existing = in.ConsumeRandomLengthString(30);
+        store.RenameOrDelete(existing, in.ConsumeRandomLengthString(30));
+        break;
+      }
+      case 3:
+        store.OpenLookup(in.ConsumeRandomLengthString(40));
+        break;
+      case 4: {
+        std::vector<uint8_t> buffer(in.ConsumeIntegralInRange<uint32_t>(0, 64));
+        std::optional<uint32_t> got = store.Read(handle, buffer.data(), static_cast<uint32_t>(buffer.size()));
+        if (got && *got > buffer.size()) std::abort();
+        break;
+      }
+      case 5:
+        store.Seek(handle, in.ConsumeIntegral<int32_t>(), in.ConsumeIntegralInRange<uint32_t>(0, 3));
+        break;
+      case 6:
+        store.Size(handle);
+        store.FindLookup(in.ConsumeRandomLengthString(40));
+        break;
+      default: {
+        std::string path = in.ConsumeRandomLengthString(60);
+        macros.Expand(path, in.ConsumeIntegralInRange<size_t>(0, 70));
+      }
+    }
+  }
+  if (store.Count() > store.Capacity()) std::abort();
+  std::set<std::string> names;
+  for (size_t i = 0; i < store.Count(); ++i) {
+    if (!names.insert(base::AsciiUpper(*store.Name(intercept::VirtualHandleOf(i)))).second) std::abort();
+  }
+  return 0;
+}

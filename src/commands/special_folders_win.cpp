@@ -1,0 +1,48 @@
+#include "commands/special_folders_win.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "base/win_handles.h"
+
+namespace runvex::commands {
+
+std::string SpecialFolderPath(int csidl) {
+  LPITEMIDLIST items = nullptr;
+  if (FAILED(::SHGetSpecialFolderLocation(nullptr, csidl, &items)) || items == nullptr) return {};
+  char buffer[MAX_PATH + 1] = {};
+  const bool found = ::SHGetPathFromIDListA(items, buffer) != FALSE;
+  win::ComPtr<IMalloc> shell_malloc;
+  if (SUCCEEDED(::SHGetMalloc(shell_malloc.Put())) && shell_malloc) shell_malloc->Free(items);
+  buffer[MAX_PATH] = '\0';
+  return found ? std::string(buffer) : std::string();
+}
+
+std::string WinMacroFolders::ProgramPath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);  // cut off: try a larger buffer
+  }
+}
+
+std::string WinMacroFolders::SpecialFolder(int csidl) { return SpecialFolderPath(csidl); }
+
+std::string WinMacroFolders::RuntimeFolder() {
+  std::lock_guard lock(mutex_);
+  return runtime_folder_;
+}
+
+void WinMacroFolders::SetRuntimeFolder(std::string folder) {
+  std::lock_guard lock(mutex_);
+  runtime_folder_ = std::move(folder);
+}
+
+unsigned WinMacroFolders::DriveType(const std::string& root) { return ::GetDriveTypeA(root.c_str()); }
+
+}  // namespace runvex::commands
