@@ -34,7 +34,7 @@ void TfrmMain::ReleaseInterception() {
 
 void TfrmMain::UpdateInterceptionState() {
   intercept_.sound_muted = settings_.On(settings::Setting::Mute);
-  intercept_.custom_cursor = !router_.cursor_path.empty();
+  intercept_.custom_cursor = custom_cursor_ != nullptr;
 }
 
 void TfrmMain::HandInMemoryFiles() {

@@ -14,7 +14,10 @@
 #include "base/dynamic_api_win.h"
 #include "base/local_files.h"
 #include "flash/flash_setup.h"
+#include "flash/install_offer_win.h"
 #include "app/password_hash.h"
+#include "app/resources/resource_ids.h"
+#include "settings/clone_window_win.h"
 #include "settings/instance_window_win.h"
 #include "settings/password_dialog_win.h"
 #include "settings/progress_pump_win.h"
@@ -175,6 +178,8 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(hwnd_);
     case kMsgAnswerPresent:
       return 1;
+    case desktop::kMsgTrayIcon:
+      return OnTrayIcon(lp);
     case WM_TIMER:
       if (wp == kWindowTimerId) return Default(msg, wp, lp);
       return OnInput(msg, wp, lp);
@@ -311,9 +316,18 @@ bool TfrmMain::PasswordGate() {
 
 void TfrmMain::ChooseMonitor() {
   MonitorConfig mc{config_.MonitorMode(), config_.MonitorIndex(), config_.UsePrimaryMonitor()};
-  monitor_ = app::ChooseMonitor(EnumerateMonitors(), command_line_.MonitorChoice(), mc, PrimaryScreen(),
-                                SystemWorkArea());
+  const MonitorTable table = EnumerateMonitors();
+  monitor_ = app::ChooseMonitor(table, command_line_.MonitorChoice(), mc, PrimaryScreen(), SystemWorkArea());
   for (const std::string& m : monitor_.messages) ::MessageBoxA(nullptr, m.c_str(), "", MB_OK);
+  // Every further monitor shows a copy of the movie.
+  for (int number : monitor_.clone_monitors) {
+    if (number < 1 || static_cast<size_t>(number) > table.monitors.size()) continue;
+    try {
+      clones_.push_back(std::make_unique<settings::TfrmClone>(hwnd_, table.monitors[number - 1].monitor, number));
+    } catch (const std::exception&) {
+      // That monitor stays without a copy; the movie still plays.
+    }
+  }
 }
 
 bool TfrmMain::CreateFlashControl() {
@@ -329,20 +343,18 @@ bool TfrmMain::CreateFlashControl() {
     return true;
   };
   if (try_create()) return true;
-  return OfferFlashInstallation() && try_create();
+  return OfferFlashInstallation(try_create);
 }
 
-bool TfrmMain::OfferFlashInstallation() {
+bool TfrmMain::OfferFlashInstallation(const std::function<bool()>& try_create) {
   const int required = header_.version;
   if (config_.OfferInstallerItem() || config_.OfferInstallPage()) {
     const std::string format(config_.OfferInstallerItem() ? config_.InstallerPromptFormat()
                                                           : config_.InstallPagePromptFormat());
     const std::string prompt = flash::FormatOfferPrompt(format, required);
     if (::MessageBoxA(hwnd_, prompt.c_str(), "", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
-    if (config_.OfferInstallerItem()) return RunInstallerItem();
-    // The generated install page comes with the page offer; without it there
-    // is still no control.
-    return false;
+    if (config_.OfferInstallerItem()) return RunInstallerItem() && try_create();
+    return flash::RunInstallPage(instance_, try_create);
   }
   const std::string text = flash::MissingControlMessage(required);
   ::MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK);
@@ -522,23 +534,77 @@ void TfrmMain::SetEnvironment() {
 
 void TfrmMain::Show() {
   if (startup_incomplete_ || startup_abandoned_) return;
+  // A start in the tray runs the show handler but leaves the window hidden
+  // until the user restores it from the tray icon.
+  started_in_tray_ = config_.StartInTray() == 1 && settings_.On(settings::Setting::SystemTray_Icon);
   OnShow();
   if (configuration_mode_) return;
-  ::ShowWindow(hwnd_, config_.StartMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-  ::UpdateWindow(hwnd_);
-  ::SetForegroundWindow(hwnd_);
+  if (!started_in_tray_) {
+    ::ShowWindow(hwnd_, config_.StartMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    ::UpdateWindow(hwnd_);
+    ::SetForegroundWindow(hwnd_);
+  }
   ::SetTimer(hwnd_, kWindowTimerId, 40, nullptr);
   ::PostMessageA(hwnd_, kMsgFrameTimerFix, 0, 0);
 }
 
 void TfrmMain::OnShow() {
   shown_ = true;
+  LoadUserSettings();
+  LoadCursorFile();
+  UpdateInterceptionState();
   HandInMemoryFiles();
   if (configuration_mode_) return;
+  if (settings_.On(settings::Setting::SystemTray_Icon))
+    tray_.MoveToTray(hwnd_, ::LoadIconA(instance_, RUNVEX_ICON_NAME), FileNameOf(exe_path_));
   LayOutWindow();
 }
 
+void TfrmMain::LoadCursorFile() {
+  // The payload's cursor becomes the window's for the whole run; the file is
+  // not needed afterwards. A file that is not a cursor changes nothing.
+  if (router_.cursor_path.empty()) return;
+  if (HCURSOR cursor = ::LoadCursorFromFileA(router_.cursor_path.c_str())) {
+    custom_cursor_ = cursor;
+    ::SetClassLongPtrA(hwnd_, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+    ::SetCursor(cursor);
+  }
+  ::DeleteFileA(router_.cursor_path.c_str());
+}
+
+LRESULT TfrmMain::OnTrayIcon(LPARAM lp) {
+  if (lp != WM_LBUTTONDBLCLK) return 0;
+  if (::IsWindowVisible(hwnd_)) {
+    // Bring it to the front without changing its place or its topmost state.
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    if (!settings_.On(settings::Setting::AlwaysOnTop) && !config_.TopMost())
+      ::SetWindowPos(hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  } else {
+    ::ShowWindow(hwnd_, SW_RESTORE);
+    ::SetForegroundWindow(hwnd_);
+  }
+  return 0;
+}
+
+void TfrmMain::LoadCaptionControls() {
+  if (config_.UseFrameScheme() != 1 || !router_.frame_scheme) return;
+  std::array<std::optional<payload::SlotImage>, 12> slots;
+  const auto& scheme = router_.frame_scheme->Bytes();
+  if (router_.frame_scheme_extension == ".bsk") {
+    try {
+      slots = payload::ParseBsk(scheme).slots;
+    } catch (const payload::FrameSchemeError&) {
+      // A scheme that does not read gives buttons without pictures.
+    }
+  } else {
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (router_.button_slots[i].stream) slots[i] = payload::ParseButtonStream(router_.button_slots[i].stream->Bytes());
+  }
+  caption_.Load(config_, slots, instance_);
+}
+
 void TfrmMain::LayOutWindow() {
+  LoadCaptionControls();
   const Rect mon = monitor_.monitor;
   Size size;
   if (config_.AlwaysFullScreen()) {
@@ -576,6 +642,9 @@ void TfrmMain::LayOutWindow() {
     bounds = PlaceWindow(pc, size, mon, monitor_.work).bounds;
   }
   ::MoveWindow(hwnd_, bounds.left, bounds.top, bounds.Width(), bounds.Height(), FALSE);
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  caption_.LayOut({client.right, client.bottom});
 }
 
 // ---- Running ---------------------------------------------------------------
@@ -606,7 +675,25 @@ void TfrmMain::OnFSCommand(const std::wstring& command, const std::wstring& args
 void TfrmMain::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(hwnd_, &ps);
-  DrawMovieCentred(dc);
+  if (clones_.empty()) {
+    DrawMovieCentred(dc);
+  } else {
+    // The frame is drawn once off screen; the window and every clone get it.
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    HDC mem = ::CreateCompatibleDC(dc);
+    win::GdiObject frame(::CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
+    if (mem && frame) {
+      HGDIOBJ old = ::SelectObject(mem, frame.Get());
+      DrawMovieCentred(mem);
+      ::BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
+      ::SelectObject(mem, old);
+      for (auto& clone : clones_) clone->SetPicture(static_cast<HBITMAP>(frame.Get()));
+    } else {
+      DrawMovieCentred(dc);
+    }
+    if (mem) ::DeleteDC(mem);
+  }
   ::EndPaint(hwnd_, &ps);
 }
 
@@ -623,6 +710,7 @@ void TfrmMain::DrawMovieCentred(HDC dc) {
   for (const RECT& r : bars)
     if (r.right > r.left && r.bottom > r.top) ::FillRect(dc, &r, black);
   if (flash_) flash_->Draw(dc, movie);
+  caption_.Paint(dc);
 }
 
 LRESULT TfrmMain::OnCommand(WPARAM wp, LPARAM) {
@@ -637,6 +725,7 @@ LRESULT TfrmMain::OnCommand(WPARAM wp, LPARAM) {
 
 LRESULT TfrmMain::OnSize(WPARAM wp, LPARAM lp) {
   if (flash_ && shown_) flash_->SetRect(SiteRect());
+  caption_.LayOut({LOWORD(lp), HIWORD(lp)});
   ::InvalidateRect(hwnd_, nullptr, FALSE);
   return Default(WM_SIZE, wp, lp);
 }
@@ -693,11 +782,13 @@ void TfrmMain::OnDestroy() {
     flash_.reset();
   }
   if (!startup_incomplete_ && !startup_abandoned_) {
+    tray_.Remove();
     for (const std::string& path : router_.extracted_files) ::DeleteFileA(path.c_str());
     ::SetCurrentDirectoryA(program_folder_.c_str());
     if (!runtime_folder_.path.empty()) ::RemoveDirectoryA(runtime_folder_.path.c_str());
   }
   folder_mutex_.Reset();
+  clones_.clear();
   ::PostQuitMessage(0);
 }
 

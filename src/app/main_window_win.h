@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "base/win_handles.h"
 #include "commands/path_macros.h"
 #include "commands/special_folders_win.h"
+#include "desktop/tray_icon_win.h"
 #include "flash/movie_header.h"
 #include "flash/shockwave_flash_win.h"
 #include "intercept/intercept_context_win.h"
@@ -25,7 +27,9 @@
 #include "payload/config_record.h"
 #include "payload/folder_maker_win.h"
 #include "payload/payload_router.h"
+#include "settings/clone_window_win.h"
 #include "settings/user_settings.h"
+#include "window/caption_controls_win.h"
 #include "window/held_keys.h"
 
 namespace runvex::app {
@@ -82,7 +86,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   void OnCreate();
   void ChooseMonitor();
   bool CreateFlashControl();
-  bool OfferFlashInstallation();
+  bool OfferFlashInstallation(const std::function<bool()>& try_create);
   bool RunInstallerItem();
   void PrepareFolders();
   bool ExtractItems();
@@ -103,6 +107,8 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   // The show handler.
   void OnShow();
   void LayOutWindow();
+  void LoadCursorFile();
+  void LoadCaptionControls();
   // Messages.
   void OnPaint();
   void DrawMovieCentred(HDC dc);
@@ -112,6 +118,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   LRESULT OnFrameTimerFix();
   LRESULT OnSize(WPARAM wp, LPARAM lp);
   LRESULT OnInput(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT OnTrayIcon(LPARAM lp);
 
   HINSTANCE instance_;
   CommandLine command_line_;
@@ -132,6 +139,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   bool shown_ = false;
   bool ready_to_paint_ = false;
   bool frame_timer_fixed_ = false;
+  bool started_in_tray_ = false;
 
   MonitorDecision monitor_;
   flash::MovieHeader header_;
@@ -153,6 +161,10 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   commands::WinMacroFolders macro_folders_;
   commands::PathMacros path_macros_{macro_folders_};
   intercept::InterceptContext intercept_;
+  desktop::TrayIcon tray_;
+  window::CaptionControls caption_;
+  HCURSOR custom_cursor_ = nullptr;  // from the payload's cursor file
+  std::vector<std::unique_ptr<settings::TfrmClone>> clones_;
   Size movie_size_;
 };
 

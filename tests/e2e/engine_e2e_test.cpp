@@ -2,10 +2,13 @@
 // it leaves behind, seen from outside the process.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <set>
 
 #include "harness_win.h"
+
+#include <tlhelp32.h>
 #include "tools/swfmake/movie_builder.h"
 
 using namespace runvex::e2e;
@@ -45,6 +48,24 @@ std::string ReadText(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Ends every process of this executable name, as a person closing it would
+// see it gone; how many were found.
+int EndProcessesNamed(const char* exe_name) {
+  int ended = 0;
+  HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32First(snap, &entry); more; more = ::Process32Next(snap, &entry)) {
+    if (::lstrcmpiA(entry.szExeFile, exe_name) != 0) continue;
+    if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
+      ended += ::TerminateProcess(h, 0) ? 1 : 0;
+      ::CloseHandle(h);
+    }
+  }
+  ::CloseHandle(snap);
+  return ended;
+}
+
 }  // namespace
 
 TEST(EngineRuns, AllZeroRecordGivesAFramedCaptionedWindowOfTheMovieSize) {
@@ -66,6 +87,94 @@ TEST(EngineRuns, AllZeroRecordGivesAFramedCaptionedWindowOfTheMovieSize) {
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(p.Wait(), 0u);
   EXPECT_EQ(RuntimeFolders(), folders_before);  // the run-time folder is gone again
+}
+
+// A 32 x 32 monochrome cursor file: a filled square.
+std::vector<uint8_t> SquareCursorFile() {
+  std::vector<uint8_t> f = {0, 0, 2, 0, 1, 0,                       // cursor directory, one image
+                            32, 32, 2, 0, 4, 0, 4, 0, 48, 1, 0, 0, 22, 0, 0, 0};  // 304 bytes at 22, hotspot (4, 4)
+  const uint8_t header[40] = {40, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0, 1, 0, 1, 0};
+  f.insert(f.end(), header, header + 40);
+  const uint8_t palette[8] = {0, 0, 0, 0, 255, 255, 255, 0};
+  f.insert(f.end(), palette, palette + 8);
+  f.insert(f.end(), 128, 0x00);  // colour mask: black
+  f.insert(f.end(), 128, 0x00);  // shape mask: all opaque
+  return f;
+}
+
+TEST(EngineRuns, ThePayloadCursorBecomesTheWindowsCursorAndItsFileIsDeleted) {
+  Scratch s;
+  WriteProjector(s / "cur.exe", kZeroRecord, Movie(""), {{"square.cur", "The Cursor File", SquareCursorFile()}});
+  const auto before = RuntimeFolders();
+  Process p = Process::Start(s / "cur.exe");
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  // Over the movie the pointer shows the payload's cursor.
+  const RECT r = WindowRect(w);
+  ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW);
+  EXPECT_TRUE(WaitUntil([&] {
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetCursorInfo(&info) && info.hCursor && info.hCursor != arrow;
+  }, 5s));
+  for (const auto& name : RuntimeFolders())
+    if (!before.count(name)) EXPECT_FALSE(fs::exists(fs::temp_directory_path() / name / "square.cur"));
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+}
+
+// A 24-bit Windows bitmap file of one colour (0xRRGGBB).
+std::vector<uint8_t> SolidBmp(int w, int h, uint32_t rgb) {
+  const int row = (w * 3 + 3) & ~3;
+  const uint32_t size = 54 + static_cast<uint32_t>(row * h);
+  std::vector<uint8_t> f(size, 0);
+  auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i)); };
+  f[0] = 'B'; f[1] = 'M';
+  put32(2, size); put32(10, 54); put32(14, 40); put32(18, static_cast<uint32_t>(w)); put32(22, static_cast<uint32_t>(h));
+  f[26] = 1; f[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &f[54 + static_cast<size_t>(y * row + x * 3)];
+      p[0] = rgb & 0xFF; p[1] = (rgb >> 8) & 0xFF; p[2] = (rgb >> 16) & 0xFF;
+    }
+  return f;
+}
+
+TEST(EngineRuns, FrameSchemeCaptionButtonIsPaintedWhereItsAnchorsPutIt) {
+  Scratch s;
+  std::vector<uint8_t> record = kZeroRecord;
+  auto put32 = [&](size_t at, int32_t v) { std::memcpy(&record[at], &v, 4); };
+  put32(5680, 1);      // UseFrameScheme
+  record[5686] = 1;    // ShowCloseButton
+  record[5696] = 4 | 2;  // CloseButtonAnchors: right and top
+  put32(5716, 500);    // CloseButtonLeft, laid out for a client 600 wide
+  put32(5720, 6);      // CloseButtonTop
+  put32(5740, 600);    // DesignClientWidth
+  put32(5744, 400);    // DesignClientHeight
+  std::vector<uint8_t> slot = {7, 0, 0, 0, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
+  const std::vector<uint8_t> bmp = SolidBmp(16, 14, 0x0000FF);
+  slot.insert(slot.end(), bmp.begin(), bmp.end());
+  WriteProjector(s / "skin.exe", record, Movie(""),
+                 {{"frame.bsc", ":FrameScheme:", std::vector<uint8_t>(64, 0)}, {"close.bmp", ":ButtonStream:006", slot}});
+  Process p = Process::Start(s / "skin.exe");
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  // The client is 550 wide, so the right-anchored button moves 50 pixels left.
+  auto pixel_at = [&](int x, int y) {
+    POINT pt{x, y};
+    ::ClientToScreen(w, &pt);
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF c = ::GetPixel(screen, pt.x, pt.y);
+    ::ReleaseDC(nullptr, screen);
+    return c;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return pixel_at(458, 12) == RGB(0, 0, 255); }, 10s)) << std::hex << pixel_at(458, 12);
+  EXPECT_NE(pixel_at(508, 12), RGB(0, 0, 255));
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
 }
 
 TEST(EngineRuns, ParamVariablesReachTheMovieAndFSCommandQuitEndsIt) {
@@ -111,6 +220,77 @@ TEST(EngineRuns, VersionEightMovieWithVersionSevenControlLeadsToTheOffer) {
   ASSERT_TRUE(w);
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(six.Wait(), 0u);
+}
+
+TEST(EngineRuns, TheInstallPageOpensInTheBrowserUntilTheBrowserEnds) {
+  Scratch s;
+  ScopedEnv env("RUNVEX_STANDIN_FLASH_VERSION", "7,0,0,0");
+  const fs::path temp = fs::temp_directory_path();
+  auto leftovers = [&] {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(temp)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("InstTheLatestFlashActiveX", 0) == 0 || name.rfind("Success", 0) == 0) found.push_back(e.path());
+    }
+    return found;
+  };
+  for (const auto& old : leftovers()) fs::remove(old);
+  // A foreign file under the first probe name: the probe movie takes number 2.
+  { std::ofstream(temp / "Success1.swf") << "not the probe movie"; }
+
+  std::vector<uint8_t> record = kZeroRecord;
+  record[4513] = 1;  // OfferInstallPage
+  const std::string prompt = "Get Flash %d?";
+  std::copy(prompt.begin(), prompt.end(), record.begin() + 48136);  // InstallPagePromptFormat
+  WriteProjector(s / "page.exe", record, Movie("", 8));
+  Process p = Process::Start(s / "page.exe");
+  EXPECT_EQ(p.AnswerMessageBox("Yes"), "Get Flash 8?");
+
+  const fs::path page = temp / "InstTheLatestFlashActiveX1.htm";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(page) && fs::exists(temp / "Success2.swf"); }));
+  const std::string text = ReadText(page);
+  EXPECT_EQ(text.rfind("<HTML>\r\n<OBJECT classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\"codebase=", 0), 0u);
+  EXPECT_NE(text.find("<PARAM NAME=movie VALUE=\"Success2.swf\">"), std::string::npos);
+  EXPECT_EQ(ReadText(temp / "Success2.swf").substr(0, 4), std::string("FWS\x06", 4));
+  EXPECT_EQ(ReadText(temp / "Success1.swf"), "not the probe movie");
+
+  // The engine waits for the browser; once it is closed and the control is
+  // still too old, start-up ends with code 3.
+  EXPECT_FALSE(p.Wait(3s));
+  ASSERT_TRUE(WaitUntil([] { return EndProcessesNamed("iexplore.exe") > 0; }));
+  EXPECT_EQ(p.Wait(), 3u);
+  for (const auto& f : leftovers()) fs::remove(f);
+}
+
+TEST(EngineRuns, StartInTrayKeepsTheWindowHiddenUntilRestoredFromTheIcon) {
+  Scratch s;
+  std::vector<uint8_t> record = kZeroRecord;
+  record[4536] = 1;          // StartInTray
+  record[34564 + 6] = 1;     // SystemTray_Icon on by default
+  record[4532] = 2;          // ForceSystemTrayIcon: left to the user
+  WriteProjector(s / "tray.exe", record, Movie(""));
+  Process p = Process::Start(s / "tray.exe");
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  // The show handler ran (the window has its size) but nothing is shown.
+  ASSERT_TRUE(WaitUntil([&] { return ClientRect(w).right == 550; }));
+  ::Sleep(500);
+  EXPECT_FALSE(::IsWindowVisible(w));
+  // A double click on the tray icon restores it.
+  ::PostMessageA(w, 1054, 100, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+
+  // With the tray setting off the same build shows its window at once.
+  record[4532] = 0;  // ForceSystemTrayIcon: forced off
+  WriteProjector(s / "notray.exe", record, Movie(""));
+  Process shown = Process::Start(s / "notray.exe");
+  HWND v = shown.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(v);
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(v) != FALSE; }));
+  ::PostMessageA(v, WM_CLOSE, 0, 0);
+  EXPECT_EQ(shown.Wait(), 0u);
 }
 
 TEST(EngineRuns, MonitorArgumentsChooseOrFallBack) {

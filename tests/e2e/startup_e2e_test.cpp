@@ -1,6 +1,8 @@
 // Start-up as a user meets it: the packaged program from the process's side.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "harness_win.h"
 
 using namespace runvex::e2e;
@@ -36,4 +38,62 @@ TEST(Startup, MovieNewerThanAnyControlGivesThePlainMessageAndCode3) {
   EXPECT_NE(text->find("version 30"), std::string::npos) << *text;
   EXPECT_EQ(p.Wait(), 3u);
   EXPECT_TRUE(p.Windows("K_Runvex main").empty() || !::IsWindowVisible(p.Windows("K_Runvex main").front()));
+}
+
+namespace {
+
+std::set<std::string> RuntimeFolderNames() {
+  std::set<std::string> found;
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+    if (e.path().filename().string().rfind("Krx_Rt", 0) == 0) found.insert(e.path().filename().string());
+  return found;
+}
+
+}  // namespace
+
+// Damaged parts of a payload that still reads: the program starts, shows its
+// window, ends normally and leaves nothing in the temporary folder.
+TEST(Startup, DamagedItemsNeitherStopNorCrashTheProgram) {
+  struct Case {
+    const char* name;
+    std::optional<std::vector<uint8_t>> record;
+    std::vector<uint8_t> movie;
+    std::vector<PayloadItem> items;
+  };
+  std::vector<uint8_t> skin_record(50280, 0);
+  skin_record[5680] = 1;  // UseFrameScheme
+  skin_record[5684] = skin_record[5685] = skin_record[5686] = 1;  // all three caption buttons
+  const std::vector<uint8_t> junk = {'B', 'M', 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
+  std::vector<uint8_t> bad_slot = {7, 0, 0, 0, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
+  bad_slot.insert(bad_slot.end(), junk.begin(), junk.end());
+  std::vector<uint8_t> bad_jpeg = {10, 0, 0, 0, 'T', 'J', 'P', 'E', 'G', 'I', 'm', 'a', 'g', 'e', 0xFF, 0xD8, 0xFF};
+  std::vector<uint8_t> bad_icon = {5, 0, 0, 0, 'T', 'I', 'c', 'o', 'n', 0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0,
+                                   0xFF, 0xFF, 0, 0, 22, 0, 0, 0};
+  const std::vector<Case> cases = {
+      {"notswf", std::vector<uint8_t>(50280, 0), {'N', 'O', 'T', ' ', 'A', ' ', 'S', 'W', 'F'}, {}},
+      {"shortrecord", std::vector<uint8_t>(100, 0), TinyMovie(6), {}},
+      {"norecord", std::nullopt, TinyMovie(6), {}},
+      {"badbsk", skin_record, TinyMovie(6), {{"frame.bsk", ":FrameScheme:", junk}}},
+      {"badslots",
+       skin_record,
+       TinyMovie(6),
+       {{"frame.bsc", ":FrameScheme:", junk},
+        {"min.bmp", ":ButtonStream:000", bad_slot},
+        {"max.jpg", ":ButtonStream:002", bad_jpeg},
+        {"close.ico", ":ButtonStream:006", bad_icon}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    const auto before = RuntimeFolderNames();
+    const fs::path exe = s / (std::string(c.name) + ".exe");
+    WriteProjector(exe, c.record, c.movie, c.items);
+    Process p = Process::Start(exe);
+    HWND w = p.WaitForWindow("K_Runvex main");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+    ::PostMessageA(w, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(), 0u);
+    EXPECT_EQ(RuntimeFolderNames(), before);
+  }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flash/flash_setup.h"
+#include "desktop/tray_tip.h"
 #include "window/held_keys.h"
 #include "window/host_query.h"
 
@@ -47,4 +48,11 @@ TEST(FlashSetup, KeyColourQualityTimerAndPrompts) {
   EXPECT_EQ(flash::FrameTimerInterval(0), 83u);
   EXPECT_EQ(flash::FormatOfferPrompt("Install version %d now?", 8), "Install version 8 now?");
   EXPECT_EQ(flash::MajorVersion(0x00080000), 8);
+}
+
+TEST(TrayTip, NameUpToTheFirstExeInAnyCaseAtMost127Characters) {
+  EXPECT_EQ(runvex::desktop::TrayTip("Chess.EXE"), "Chess");
+  EXPECT_EQ(runvex::desktop::TrayTip("my.exe.backup.exe"), "my");
+  EXPECT_EQ(runvex::desktop::TrayTip("NoExtension"), "NoExtension");
+  EXPECT_EQ(runvex::desktop::TrayTip(std::string(200, 'a') + ".exe"), std::string(127, 'a'));
 }
