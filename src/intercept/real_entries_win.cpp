@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/win_handles.h"
+
 namespace runvex::intercept {
 
 RealEntries& Real() {
@@ -13,16 +15,19 @@ bool ResolveRealEntries(int pass) {
   RealEntries& real = Real();
   for (const LibraryImports& lib : LibrariesOfPass(pass)) {
     const bool loaded_before = ::GetModuleHandleA(lib.library) != nullptr;
-    HMODULE module = ::LoadLibraryA(lib.library);
-    if (reinterpret_cast<uintptr_t>(module) <= 32) return false;
+    win::Module module(::LoadLibraryA(lib.library));
+    if (reinterpret_cast<uintptr_t>(module.Get()) <= 32) {
+      module.Release();  // a failure code, not a module
+      return false;
+    }
     for (const Api api : lib.names) {
       const std::string name(ApiName(api));
-      real.Set(api, reinterpret_cast<void*>(::GetProcAddress(module, name.c_str())));
+      real.Set(api, reinterpret_cast<void*>(::GetProcAddress(module.Get(), name.c_str())));
     }
     // A library that only this lookup loaded keeps its reference: the table
     // must stay valid for the life of the process, and freeing it would
     // unload the very code its entries point to.
-    if (loaded_before) ::FreeLibrary(module);
+    if (!loaded_before) module.Release();
   }
   for (const Api api : RequiredOfPass(pass))
     if (!real.Get(api)) return false;
