@@ -342,21 +342,21 @@ LRESULT TSetupFrm::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     }
     case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE) {
-        LayOut();
-        // Focus to a box (the default handling would give it to the form).
+      if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = ::GetFocus();
-        if (!focus || ::GetParent(focus) != hwnd) {
-          for (HWND box : boxes_)
-            if (::IsWindowVisible(box)) {
-              ::SetFocus(box);
-              break;
-            }
-        }
-        if (!::GetFocus()) ::SetFocus(hwnd);
-        return 0;
+        last_focus_ = focus && ::GetParent(focus) == hwnd ? focus : nullptr;
+        break;
       }
-      break;
+      LayOut();
+      {
+        // Focus back to the box that had it, else to the first visible box
+        // (the default handling would give it to the form itself).
+        HWND focus = last_focus_;
+        for (size_t i = 0; !focus && i < kSetupBoxCount; ++i)
+          if (content_.boxes[i].visible) focus = boxes_[i];
+        ::SetFocus(focus ? focus : hwnd);
+      }
+      return 0;
     case WM_KEYDOWN:
       if (wp == VK_ESCAPE) {
         ::PostMessageA(hwnd, WM_CLOSE, 0, 0);

@@ -95,6 +95,7 @@ class TSetupFrm {
   HWND separator_ = nullptr;
   std::array<HWND, kSetupBoxCount> boxes_{};
   std::array<HWND, kSetupBoxCount> labels_{};
+  HWND last_focus_ = nullptr;  // the box that had the focus when the form lost activation
 
   win::Icon icon_;  // 32 x 32, IconImage and the big window icon
   win::Icon small_icon_;

@@ -250,6 +250,12 @@ TEST(SetupDialog, ClicksAndEscapeSaveTheBoxesAndReportTheLoadedSettings) {
   HWND form = d->Handle();
   ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(form); }));
   EXPECT_FALSE(d->Changed());
+  EXPECT_EQ(::GetFocus(), d->CheckBox(SetupBox::MouseInteraction));
+  // Tab moves on to the next box.
+  ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_TAB, 0x000F0001);
+  Pump();
+  EXPECT_EQ(::GetFocus(), d->CheckBox(SetupBox::KeyboardInteraction));
+  EXPECT_FALSE(d->Changed());
 
   // A click on the keyboard label ticks its box; a click on the tray box
   // ticks the tray box; a click on the mouse label and another on it toggle
@@ -271,7 +277,8 @@ TEST(SetupDialog, ClicksAndEscapeSaveTheBoxesAndReportTheLoadedSettings) {
   ::SendMessageA(d->CheckBox(SetupBox::SystemTray_Icon), BM_CLICK, 0, 0);
   Pump();
   EXPECT_EQ(::SendMessageA(d->CheckBox(SetupBox::SystemTray_Icon), BM_GETCHECK, 0, 0), BST_CHECKED);
-  // The clicked box has the focus; Escape there closes the dialog.
+  // The first visible box had the focus; now the clicked box has it, and
+  // Escape there closes the dialog.
   EXPECT_EQ(::GetFocus(), d->CheckBox(SetupBox::SystemTray_Icon));
   ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
   ::PostMessageA(::GetFocus(), WM_KEYUP, VK_ESCAPE, 0xC0010001);
@@ -370,4 +377,27 @@ TEST(SetupDialog, ShownAtLeastAsLargeAsItsRowsAndSpreadsThemOverTheHeight) {
     TSetupFrm::DestroyActive();
   }
   EXPECT_EQ(closed.calls, 0);
+}
+
+TEST(SetupDialog, WithEveryBoxForcedItKeepsItsSizeAndEscapeStillCloses) {
+  TestKey key;
+  Closed closed;
+  ConfigRecord r = ForcingRecord();
+  for (Field f : {Field::ForceMouseInteraction, Field::ForceKeyboardInteraction, Field::ForceDisplayRight,
+                  Field::ForceMidiSound, Field::ForceSystemTrayIcon, Field::ForceAlwaysOnTop})
+    r.Set<int32_t>(f, 1);
+  TSetupFrm* d = TSetupFrm::Open(r, SettingsTable{}, OptionsFor(nullptr, key, closed));
+  ASSERT_NE(d, nullptr);
+  HWND form = d->Handle();
+  ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(form); }));
+  for (size_t i = 0; i < kSetupBoxCount; ++i) EXPECT_FALSE(::IsWindowVisible(d->CheckBox(static_cast<SetupBox>(i))));
+  RECT w{};
+  ::GetWindowRect(form, &w);
+  EXPECT_EQ(w.right - w.left, 460);
+  EXPECT_EQ(w.bottom - w.top, 340);
+  // No box to hold the focus: the form has it and Escape reaches the form.
+  ASSERT_EQ(::GetFocus(), form);
+  ::PostMessageA(form, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  ASSERT_TRUE(PumpUntil([&] { return closed.calls == 1; }));
+  EXPECT_FALSE(closed.changed);
 }
