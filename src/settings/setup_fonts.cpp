@@ -18,21 +18,21 @@ int64_t PointsToHeight(int32_t size, int32_t ppi) {
   return product >= 0 ? (product + 36) / 72 : -((-product + 36) / 72);
 }
 
-LabelFont ToLabelFont(const payload::FontSpec& spec, int32_t ppi) {
+LabelFont ToLabelFont(const payload::FontSpec& stored, int32_t ppi) {
   LabelFont font;
-  font.colour = spec.color;
-  font.height = LimitHeight(spec.height);
-  if (spec.face_name.size() <= kMaxFaceNameChars) font.face = std::string(spec.face_name);
-  switch (spec.pitch) {
+  font.colour = stored.color;
+  font.height = LimitHeight(stored.height);
+  if (stored.face_name.size() <= kMaxFaceNameChars) font.face = std::string(stored.face_name);
+  switch (stored.pitch) {
     case 1: font.pitch = FontPitch::kVariable; break;
     case 2: font.pitch = FontPitch::kFixed; break;
     default: font.pitch = FontPitch::kDefault; break;
   }
-  if (spec.size != 0) font.height = LimitHeight(PointsToHeight(spec.size, ppi));
-  font.bold = (spec.style & 1) != 0;
-  font.italic = (spec.style & 2) != 0;
-  font.underline = (spec.style & 4) != 0;
-  font.strike_out = (spec.style & 8) != 0;
+  if (stored.size != 0) font.height = LimitHeight(PointsToHeight(stored.size, ppi));
+  font.bold = (stored.style & 1) != 0;
+  font.italic = (stored.style & 2) != 0;
+  font.underline = (stored.style & 4) != 0;
+  font.strike_out = (stored.style & 8) != 0;
   return font;
 }
 

@@ -11,13 +11,13 @@ using runvex::payload::StoreInt32;
 
 namespace {
 
-struct Spec {
+struct StoredFont {
   int32_t colour = 0, height = 0;
   std::string face;
   int32_t pitch = 0, size = 0, style = 0;
 };
 
-void Put(std::vector<uint8_t>& area, size_t index, const Spec& s) {
+void Put(std::vector<uint8_t>& area, size_t index, const StoredFont& s) {
   uint8_t* p = area.data() + index * 1044;
   StoreInt32(p, s.colour);
   StoreInt32(p + 4, s.height);
