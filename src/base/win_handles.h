@@ -63,6 +63,10 @@ struct ModuleTraits {
   static HMODULE Invalid() { return nullptr; }
   static void Free(HMODULE m) { ::FreeLibrary(m); }
 };
+struct IconTraits {  // icons loaded without LR_SHARED
+  static HICON Invalid() { return nullptr; }
+  static void Free(HICON i) { ::DestroyIcon(i); }
+};
 struct GlobalTraits {
   static HGLOBAL Invalid() { return nullptr; }
   static void Free(HGLOBAL g) { ::GlobalFree(g); }
@@ -75,6 +79,7 @@ using GdiObject = Owned<HGDIOBJ, GdiObjectTraits>;
 using Region = Owned<HRGN, RegionTraits>;
 using Module = Owned<HMODULE, ModuleTraits>;
 using GlobalMemory = Owned<HGLOBAL, GlobalTraits>;
+using Icon = Owned<HICON, IconTraits>;
 
 // A COM interface pointer that holds one reference.
 template <typename I>
