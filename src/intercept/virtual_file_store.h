@@ -106,6 +106,7 @@ class VirtualFileStore {
   // out of memory throws std::bad_alloc and leaves the store unchanged;
   // callers inside Win32 callbacks catch it.
   bool AddOrReplace(std::string_view name, std::vector<std::uint8_t> content);
+  // `data` may be null only when `size` is 0.
   bool AddOrReplace(std::string_view name, const void* data, std::size_t size);
 
   // A copy of the content of the entry with an equal name.
