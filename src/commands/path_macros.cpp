@@ -69,7 +69,7 @@ bool PathMacros::Expand(std::string& path, std::size_t start) {
     for (std::string_view word : kMacroWords) {
       std::size_t q = lower.find(std::string(word) + "_25", from);
       if (q == std::string::npos) continue;
-      if (std::optional<std::string> decoded = decode_(path, q)) path = std::move(*decoded);
+      if (std::optional<std::string> decoded = decode_(path, q + 1)) path = std::move(*decoded);
       break;
     }
   }

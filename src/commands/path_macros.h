@@ -62,10 +62,11 @@ class MacroFolders {
 
 class PathMacros {
  public:
-  // The "_XX" escape decoding of movie arguments: characters before `start`
-  // (a 0-based index) are copied, escapes from there on are decoded, then the
-  // UTF-8 step. std::nullopt when the decoding fails (the text then stays as
-  // it was). Without a decoder "_25" never counts as a percent sign.
+  // The "_XX" escape decoding of movie arguments: characters before the
+  // 1-based position `start` are copied, escapes from there on are decoded,
+  // then the UTF-8 step (commands::EscapeDecode with the system code page).
+  // std::nullopt when the decoding fails (the text then stays as it was).
+  // Without a decoder "_25" never counts as a percent sign.
   using EscapeDecoder = std::function<std::optional<std::string>(std::string_view text, std::size_t start)>;
 
   explicit PathMacros(MacroFolders& folders, EscapeDecoder decode = {});

@@ -43,7 +43,7 @@ bool VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint
     Entry& entry = entries_[*found];
     entry.name.assign(name);  // the same length: no allocation
     entry.content = std::move(content);
-    positions_[*found] = 0;
+    names_.Position(static_cast<std::uint32_t>(*found)) = 0;
     return true;
   }
   if (entries_.size() >= capacity_) return false;
@@ -51,14 +51,11 @@ bool VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint
   std::string stored_name(name);
   names_.Reserve(entries_.size() + 1);
   if (entries_.size() == entries_.capacity()) {
-    const std::size_t room = std::min(capacity_, std::max<std::size_t>(16, entries_.capacity() * 2));
-    positions_.reserve(room);
-    entries_.reserve(room);
+    entries_.reserve(std::min(capacity_, std::max<std::size_t>(16, entries_.capacity() * 2)));
   }
   // Room reserved: neither can fail.
   entries_.push_back(Entry{std::move(stored_name), std::move(content)});
-  positions_.push_back(0);
-  names_.Insert(hash, static_cast<std::uint32_t>(entries_.size() - 1), name);
+  names_.Append(hash, name);
   return true;
 }
 
@@ -81,27 +78,26 @@ std::uint32_t VirtualFileStore::RenameOrDelete(std::string_view existing, std::s
   if (!found) return kStoreFileNotFound;
   const auto index = static_cast<std::uint32_t>(*found);
   if (new_name.empty()) {
-    names_.Erase(old_hash, index);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-    positions_.erase(positions_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (index < entries_.size()) names_.ShiftDownAbove(index);
+    names_.Remove(index);
     return kStoreDone;
   }
   const std::uint32_t new_hash = NameIndex::Hash(new_name);
   std::optional<std::size_t> holder = FindByName(new_name, new_hash);
   if (holder && *holder != index) return kStoreAlreadyExists;
   std::string renamed(new_name);  // may fail to allocate; nothing changed yet
-  names_.Erase(old_hash, index);
-  names_.Insert(new_hash, index, new_name);  // the slot just freed leaves room
+  names_.Rename(index, new_hash, new_name);
   entries_[index].name.swap(renamed);
   return kStoreDone;
 }
 
 std::optional<std::size_t> VirtualFileStore::Lookup(std::string_view path) {
   const std::string_view name = LastComponent(path);
-  std::optional<std::size_t> found = FindByName(name, NameIndex::Hash(name));
-  if (found) positions_[*found] = 0;
-  return found;
+  std::optional<std::uint32_t> found = names_.FindAndRewind(
+      NameIndex::Hash(name), name,
+      [&](std::uint32_t index) { return base::AsciiEqualNoCase(entries_[index].name, name); });
+  if (!found) return std::nullopt;
+  return *found;
 }
 
 std::optional<HandleValue> VirtualFileStore::OpenLookup(std::string_view path) {
@@ -122,7 +118,7 @@ std::optional<std::uint32_t> VirtualFileStore::Read(HandleValue handle, void* ds
   std::lock_guard lock(mutex_);
   const std::optional<std::size_t> index = IndexOf(handle);
   if (!index) return std::nullopt;
-  std::int32_t& position = positions_[*index];
+  std::int32_t& position = names_.Position(static_cast<std::uint32_t>(*index));
   const std::vector<std::uint8_t>& content = entries_[*index].content;
   if (count == 0 || position < 0) return 0u;
   const auto from = static_cast<std::uint64_t>(position);
@@ -137,7 +133,7 @@ std::optional<std::int32_t> VirtualFileStore::Seek(HandleValue handle, std::int3
   std::lock_guard lock(mutex_);
   const std::optional<std::size_t> index = IndexOf(handle);
   if (!index) return std::nullopt;
-  std::int32_t& position = positions_[*index];
+  std::int32_t& position = names_.Position(static_cast<std::uint32_t>(*index));
   switch (method) {
     case kSeekBegin:
       position = distance;

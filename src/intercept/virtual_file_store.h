@@ -106,6 +106,7 @@ class VirtualFileStore {
   // out of memory throws std::bad_alloc and leaves the store unchanged;
   // callers inside Win32 callbacks catch it.
   bool AddOrReplace(std::string_view name, std::vector<std::uint8_t> content);
+  // `data` may be null only when `size` is 0.
   bool AddOrReplace(std::string_view name, const void* data, std::size_t size);
 
   // A copy of the content of the entry with an equal name.
@@ -163,11 +164,9 @@ class VirtualFileStore {
   const std::size_t capacity_;
   mutable std::recursive_mutex mutex_;
   std::vector<Entry> entries_;  // in index order
-  // The read positions, parallel to entries_: every lookup rewinds one, and a
-  // small array of positions stays in cache where the entries do not.
-  std::vector<std::int32_t> positions_;
   // Names are unique (adding replaces, renaming onto a taken name is
-  // refused), so the index maps each name to its one entry.
+  // refused), so the index maps each name to its one entry. It also holds
+  // the read positions, next to the names an open looks up.
   NameIndex names_;
 };
 

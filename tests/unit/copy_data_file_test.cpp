@@ -16,10 +16,11 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 // A block with the given length fields and bytes; the fields may lie.
 std::vector<uint8_t> Block(uint32_t n, std::string_view name, uint32_t m, std::string_view content) {
   std::vector<uint8_t> out;
+  out.reserve(8 + name.size() + content.size());
   PutU32(out, n);
-  out.insert(out.end(), name.begin(), name.end());
+  for (char c : name) out.push_back(static_cast<uint8_t>(c));
   PutU32(out, m);
-  out.insert(out.end(), content.begin(), content.end());
+  for (char c : content) out.push_back(static_cast<uint8_t>(c));
   return out;
 }
 

@@ -36,7 +36,8 @@ class FakeFolders final : public commands::MacroFolders {
 // The "_XX" escapes of movie arguments without the UTF-8 step (the cases here
 // are ASCII): every underscore with two characters after it must be followed
 // by two hexadecimal digits, or the decoding fails.
-std::optional<std::string> HexEscapes(std::string_view text, size_t start) {
+std::optional<std::string> HexEscapes(std::string_view text, size_t position) {
+  const size_t start = position - 1;  // 1-based
   auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -101,6 +102,7 @@ TEST(PathMacros, Expansion) {
       // Decoded from the first word (in table order) that has "_25" after it.
       {true, "_25mydoc_25a_2Fb_25local_25c", kEngine + "\\c", true},
       {true, "C:\\_zz\\_25ktemp_25a.txt", "C:\\Temp\\Krx_Rt\\a.txt", true},  // text before the word stays undecoded
+      {true, "C:\\x_ktemp_25a.txt", "C:\\Temp\\Krx_Rt\\a.txt", true},        // decoding starts at the word itself
   };
   for (const Case& c : cases) {
     FakeFolders folders;

@@ -396,42 +396,65 @@ TEST(VirtualFileStore, AgreesWithTheFlatListUnderRandomOperations) {
 }
 
 // The name index with crowded probe runs, including runs that wrap around the
-// end of the table, under random insertions and removals.
-TEST(NameIndex, FindsEveryPresentIndexAfterRemovals) {
+// end of the table, under random appends, renames, removals and position
+// changes: every entry stays findable by its name and keeps its position.
+TEST(NameIndex, EveryEntryFoundWithItsPositionAfterMoves) {
   std::mt19937 rng(5);
   NameIndex index;
   index.Reserve(32);  // 64 slots
-  std::map<uint32_t, uint32_t> present;  // entry index -> hash
-  uint32_t next = 0;
+  struct Model {
+    uint32_t hash;
+    std::string name;
+    int32_t position;
+  };
+  std::vector<Model> model;  // by entry index
+  auto crowded_hash = [&]() -> uint32_t { return (rng() % 2 ? 58u : 0u) + rng() % 8 + 64u * (rng() % 3); };
+  // Names are unique, as in the store. Short names are held in the slots,
+  // long ones confirmed through the callback.
+  int made = 0;
+  auto some_name = [&] {
+    const std::string number = std::to_string(made++);
+    return rng() % 2 ? "s" + number : std::string(20, 'L') + number;
+  };
   for (int step = 0; step < 5000; ++step) {
-    if (present.size() < 30 && (present.empty() || rng() % 2)) {
-      const uint32_t hash = (rng() % 2 ? 58u : 0u) + rng() % 8 + 64u * (rng() % 3);
-      index.Insert(hash, next, std::string(30, 'n'));  // confirmed through the callback
-      present[next++] = hash;
-    } else {
-      auto it = present.begin();
-      std::advance(it, rng() % present.size());
-      index.Erase(it->second, it->first);
-      present.erase(it);
+    const uint32_t op = rng() % 4;
+    if (op == 0 && model.size() < 30) {
+      Model m{crowded_hash(), some_name(), 0};
+      index.Append(m.hash, m.name);
+      model.push_back(m);
+    } else if (op == 1 && !model.empty()) {
+      const uint32_t i = rng() % model.size();
+      index.Remove(i);
+      model.erase(model.begin() + i);
+    } else if (op == 2 && !model.empty()) {
+      const uint32_t i = rng() % model.size();
+      model[i].hash = crowded_hash();
+      model[i].name = some_name();
+      index.Rename(i, model[i].hash, model[i].name);
+    } else if (!model.empty()) {
+      const uint32_t i = rng() % model.size();
+      model[i].position = static_cast<int32_t>(rng() % 1000);
+      index.Position(i) = model[i].position;
     }
-    ASSERT_EQ(index.size(), present.size());
-    for (const auto& item : present) {
-      const uint32_t entry = item.first;
-      ASSERT_EQ(index.Find(item.second, std::string(30, 'n'), [&](uint32_t i) { return i == entry; }), entry)
-          << "step " << step;
+    ASSERT_EQ(index.size(), model.size());
+    for (uint32_t i = 0; i < model.size(); ++i) {
+      // Hash and name must both match; the callback stands for the entry's name.
+      auto is_i = [&](uint32_t e) { return e == i; };
+      ASSERT_EQ(index.Find(model[i].hash, model[i].name, is_i), i) << "step " << step;
+      ASSERT_EQ(index.Position(i), model[i].position) << "step " << step;
     }
   }
-  // Removing entry k moves every index above it down by one.
-  NameIndex shifted;
-  shifted.Reserve(4);
-  const char* const short_names[] = {"x0", "x1", "x2", "x3"};
-  for (uint32_t i = 0; i < 4; ++i) shifted.Insert(100 + i, i, short_names[i]);
-  shifted.Erase(101, 1);
-  shifted.ShiftDownAbove(1);
-  auto none = [](uint32_t) { return false; };
-  EXPECT_EQ(shifted.Find(100, "X0", none), 0u);
-  EXPECT_EQ(shifted.Find(102, "x2", none), 1u);
-  EXPECT_EQ(shifted.Find(103, "x3", none), 2u);
-  EXPECT_FALSE(shifted.Find(101, "x1", none));
-  EXPECT_FALSE(shifted.Find(103, "x2", none));  // the hash matches, the name does not
+  // A hash that matches with another short name does not find the entry.
+  NameIndex small;
+  small.Reserve(2);
+  small.Append(7, "x0");
+  small.Append(7, "x1");
+  auto never = [](uint32_t) { return false; };
+  EXPECT_EQ(small.Find(7, "X1", never), 1u);
+  EXPECT_FALSE(small.Find(7, "x2", never));
+  small.Position(1) = 5;
+  EXPECT_EQ(small.FindAndRewind(7, "x1", never), 1u);
+  EXPECT_EQ(small.Position(1), 0);
+  small.Remove(0);
+  EXPECT_EQ(small.Find(7, "x1", never), 0u);
 }

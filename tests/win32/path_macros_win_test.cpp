@@ -47,5 +47,7 @@ TEST(PathMacrosWin, SpecialFoldersAndDrives) {
   // The CD drive is a drive of that type, or none.
   PathMacros macros(folders);
   const std::string drive = macros.MacroFolder(kMacroCdrom);
-  if (!drive.empty()) EXPECT_EQ(::GetDriveTypeA((drive + "\\").c_str()), static_cast<UINT>(DRIVE_CDROM));
+  if (!drive.empty()) {
+    EXPECT_EQ(::GetDriveTypeA((drive + "\\").c_str()), static_cast<UINT>(DRIVE_CDROM));
+  }
 }
