@@ -5,6 +5,7 @@
 #include "flash/flash_module_win.h"
 #include "flash/flash_setup.h"
 #include "intercept/control_menu.h"
+#include "intercept/copy_data_file.h"
 #include "intercept/import_patcher_win.h"
 
 namespace runvex::app {
@@ -42,6 +43,21 @@ void TfrmMain::HandInMemoryFiles() {
     if (stream) file_store_.AddOrReplace(name, stream->Take());
   router_.in_memory_files.clear();
   intercept::AddEngineVars(file_store_);
+}
+
+}  // namespace runvex::app
+
+namespace runvex::app {
+
+LRESULT TfrmMain::OnCopyData(WPARAM wp, LPARAM lp) {
+  const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+  if (!block) return Default(WM_COPYDATA, wp, lp);
+  switch (intercept::HandleCopyData(block->dwData, block->lpData, block->cbData, file_store_)) {
+    case intercept::CopyDataResult::kStored: return 1;
+    case intercept::CopyDataResult::kRefused: return 0;
+    case intercept::CopyDataResult::kNotAFile: break;
+  }
+  return Default(WM_COPYDATA, wp, lp);
 }
 
 }  // namespace runvex::app

@@ -18,6 +18,7 @@
 #include "app/password_hash.h"
 #include "app/resources/resource_ids.h"
 #include "settings/clone_window_win.h"
+#include "settings/setup_dialog_win.h"
 #include "settings/instance_window_win.h"
 #include "settings/password_dialog_win.h"
 #include "settings/progress_pump_win.h"
@@ -180,7 +181,14 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case desktop::kMsgTrayIcon:
       return OnTrayIcon(lp);
+    case WM_COPYDATA:
+      return OnCopyData(wp, lp);
     case WM_TIMER:
+      if (wp == kSetupTimerId) {
+        ::KillTimer(hwnd_, kSetupTimerId);
+        OpenSetupDialog();
+        return 0;
+      }
       if (wp == kWindowTimerId) return Default(msg, wp, lp);
       return OnInput(msg, wp, lp);
     default:
@@ -275,7 +283,10 @@ void TfrmMain::OnCreate() {
       splash.command = std::string(config_.SplashCommand());
       splash.seconds = config_.SplashSeconds();
       splash.main_window = hwnd_;
+      // The movie stays silent while the splash is up.
+      const bool muted = intercept_.sound_muted.exchange(true);
       ShowSplash(instance_, splash);
+      intercept_.sound_muted = muted;
     }
     flash_->SetVariable(L"KurlixRunvexPresent", L"1");
     for (const auto& [name, value] : command_line_.MovieVariables()) flash_->SetVariable(Widen(name), Widen(value));
@@ -459,25 +470,6 @@ bool TfrmMain::ExtractItems() {
   return !(progress && progress->ClosedByUser());
 }
 
-void TfrmMain::LoadUserSettings() {
-  settings::SettingsConfig sc;
-  const auto defaults = config_.DefaultSettings();
-  for (size_t i = 0; i < settings::kSettingCount && i < defaults.size(); ++i) sc.defaults[i] = defaults[i];
-  sc.reset_on_new_build = config_.ResetSettingsOnNewBuild();
-  sc.build_token = std::string(config_.BuildToken());
-  sc.force_mouse_interaction = config_.ForceMouseInteraction();
-  sc.force_keyboard_interaction = config_.ForceKeyboardInteraction();
-  sc.force_display_right = config_.ForceDisplayRight();
-  sc.force_sound = config_.ForceSound();
-  sc.force_midi_sound = config_.ForceMidiSound();
-  sc.force_desktop_icon = config_.ForceDesktopIcon();
-  sc.force_system_tray_icon = config_.ForceSystemTrayIcon();
-  sc.force_always_on_top = config_.ForceAlwaysOnTop();
-  sc.allow_windows_startup = config_.AllowWindowsStartup();
-  if (auto key = settings::OpenSettingsKey(settings::SettingsKeyPath(exe_path_)))
-    settings_ = settings::LoadSettingsFromRegistry(sc, *key);
-}
-
 void TfrmMain::LoadMovie() {
   auto& movie = router_.movie_stream.Bytes();
   if (movie.size() < 8) movie.resize(8);
@@ -554,9 +546,11 @@ void TfrmMain::OnShow() {
   LoadCursorFile();
   UpdateInterceptionState();
   HandInMemoryFiles();
-  if (configuration_mode_) return;
-  if (settings_.On(settings::Setting::SystemTray_Icon))
-    tray_.MoveToTray(hwnd_, ::LoadIconA(instance_, RUNVEX_ICON_NAME), FileNameOf(exe_path_));
+  if (configuration_mode_) {
+    ::SetTimer(hwnd_, kSetupTimerId, 333, nullptr);
+    return;
+  }
+  if (settings_.On(settings::Setting::SystemTray_Icon)) MoveToTray();
   LayOutWindow();
 }
 
@@ -570,6 +564,10 @@ void TfrmMain::LoadCursorFile() {
     ::SetCursor(cursor);
   }
   ::DeleteFileA(router_.cursor_path.c_str());
+}
+
+void TfrmMain::MoveToTray() {
+  tray_.MoveToTray(hwnd_, ::LoadIconA(instance_, RUNVEX_ICON_NAME), FileNameOf(exe_path_));
 }
 
 LRESULT TfrmMain::OnTrayIcon(LPARAM lp) {
@@ -715,6 +713,13 @@ void TfrmMain::DrawMovieCentred(HDC dc) {
 
 LRESULT TfrmMain::OnCommand(WPARAM wp, LPARAM) {
   switch (LOWORD(wp)) {
+    case 135:
+    case 136:
+    case 137:
+    case 138:
+      ToggleSetting(LOWORD(wp));
+      return 0;
+    case 143: OpenSetupDialog(); return 0;
     case 140: ::ShowWindow(hwnd_, SW_RESTORE); return 0;
     case 141: ::PostMessageA(hwnd_, WM_CLOSE, 0, 0); return 0;
     case 142: ::ShowWindow(hwnd_, SW_MINIMIZE); return 0;
@@ -789,6 +794,7 @@ void TfrmMain::OnDestroy() {
   }
   folder_mutex_.Reset();
   clones_.clear();
+  settings::TSetupFrm::DestroyActive();
   ::PostQuitMessage(0);
 }
 

@@ -42,6 +42,7 @@ inline constexpr UINT_PTR kWindowTimerId = 1231;
 inline constexpr UINT kMsgFrameTimerFix = WM_USER + 1;  // 0x401
 inline constexpr UINT kMsgAnswerHandle = 1059;
 inline constexpr UINT kMsgAnswerPresent = 1143;
+inline constexpr UINT_PTR kSetupTimerId = 1232;  // one shot: the Setup dialog in configuration mode
 
 class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
  public:
@@ -118,7 +119,16 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   LRESULT OnFrameTimerFix();
   LRESULT OnSize(WPARAM wp, LPARAM lp);
   LRESULT OnInput(UINT msg, WPARAM wp, LPARAM lp);
+  void MoveToTray();
   LRESULT OnTrayIcon(LPARAM lp);
+  LRESULT OnCopyData(WPARAM wp, LPARAM lp);
+  // User settings and the Setup dialog (main_window_settings_win.cpp).
+  void OpenSetupDialog();
+  void OnSetupClosed(bool changed, const settings::SettingsTable& table);
+  // Menu commands 135 to 138: flip a setting, save it, load the settings
+  // back (a forced value wins again) and apply the result.
+  void ToggleSetting(WORD command);
+  void ApplyAlwaysOnTop();
 
   HINSTANCE instance_;
   CommandLine command_line_;

@@ -293,6 +293,32 @@ TEST(EngineRuns, StartInTrayKeepsTheWindowHiddenUntilRestoredFromTheIcon) {
   EXPECT_EQ(shown.Wait(), 0u);
 }
 
+TEST(EngineRuns, ConfigurationModeShowsOnlyTheSetupDialogAndEndsWithIt) {
+  Scratch s;
+  std::vector<uint8_t> record = kZeroRecord;
+  const std::string caption = "Chess settings";
+  std::copy(caption.begin(), caption.end(), record.begin() + 1044);  // SetupCaption
+  WriteProjector(s / "conf.exe", record, Movie(""));
+  for (const char* argument : {"/C", "/c"}) {
+    SCOPED_TRACE(argument);
+    Process p = Process::Start(s / "conf.exe", argument);
+    HWND setup = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+      for (HWND w : p.Windows("TSetupFrm"))
+        if (::IsWindowVisible(w) && WindowText(w) == caption) setup = w;
+      return setup != nullptr;
+    }));
+    // The main window exists but is parked out of sight with no size, and the movie does not run.
+    HWND main = p.WaitForWindow("K_Runvex main");
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(::IsWindowVisible(main));
+    EXPECT_EQ(WindowRect(main).left, -32000);
+    // Closing the dialog ends the program.
+    ::PostMessageA(setup, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(), 0u);
+  }
+}
+
 TEST(EngineRuns, MonitorArgumentsChooseOrFallBack) {
   Scratch s;
   WriteProjector(s / "mon.exe", kZeroRecord, Movie(""));

@@ -88,3 +88,57 @@ TEST(InterceptedMenu, EngineItemInTheControlsMenuClosesTheProgram) {
   EXPECT_EQ(*code, 0u);
   EXPECT_NE(ReadText(log).find(R"("event":"menu_chosen","id":40006)"), std::string::npos) << ReadText(log);
 }
+
+// Another program hands the running engine a file with WM_COPYDATA; the
+// movie, which keeps asking for it, then reads it from memory. A block whose
+// lengths claim more than it carries is refused.
+TEST(InterceptedFiles, AFileSentWithCopyDataReachesTheMovie) {
+  Scratch s;
+  const fs::path log = s / "control.log";
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log.string().c_str());
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=200 height=100 rate=20\n"
+      "doaction\n"
+      "  push \"sent.txt\", \"\"\n  GetURL2 variables\n"
+      "end\n"
+      "showframe\n"
+      "showframe\n"
+      "doaction\n"
+      "  push \"word\"\n  GetVariable\n  Not\n  If again\n"
+      "  push \"word\"\n  GetVariable\n  Trace\n"
+      "  push \"FSCommand:quit\", \"\"\n  GetURL2\n"
+      "again:\n"
+      "  GotoFrame 0\n  Play\n"
+      "end\n"
+      "showframe\n");
+  std::vector<uint8_t> record(50280, 0);
+  record[2] = 1;  // AutoPlay
+  WriteProjector(s / "copy.exe", record, movie);
+  Process p = Process::Start(s / "copy.exe");
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  auto block = [](const std::string& name, const std::string& content, uint32_t claimed_content) {
+    std::vector<uint8_t> b;
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    put32(static_cast<uint32_t>(name.size()));
+    b.insert(b.end(), name.begin(), name.end());
+    put32(claimed_content);
+    b.insert(b.end(), content.begin(), content.end());
+    return b;
+  };
+  auto send = [&](ULONG_PTR kind, std::vector<uint8_t> bytes) {
+    COPYDATASTRUCT cds{kind, static_cast<DWORD>(bytes.size()), bytes.data()};
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(w, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG, 10000, &answer);
+    return answer;
+  };
+  EXPECT_EQ(send(111, block("sent.txt", "word=lying", 1000)), 0u);  // claims 1000 bytes, carries 10
+  EXPECT_EQ(send(111, block("sent.txt", "word=copied", 11)), 1u);
+  const auto code = p.Wait(60s);
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0u);
+  const std::string text = ReadText(log);
+  EXPECT_NE(text.find(R"("event":"trace","text":"copied")"), std::string::npos) << text;
+  EXPECT_EQ(text.find("lying"), std::string::npos);
+}
