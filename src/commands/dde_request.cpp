@@ -37,7 +37,7 @@ std::optional<DdeRequest> RecogniseDdeRequest(std::string_view text, std::span<c
     }
   } else {
     request.target = std::string(rest);
-    request.parameters = " ";
+    request.parameters.assign(1, ' ');
   }
   const std::string_view params = request.parameters;
   const size_t comma = params.find(',');
