@@ -9,6 +9,9 @@ cmake --build build/bench --target bench_payload extract_peak_memory bench_file_
 build/bench/bin/bench_payload "$@"
 # The virtual file store at 2,000,000 entries; prints its figures at the end.
 build/bench/bin/bench_file_store
+cmake --build build/bench --target bench_payload extract_peak_memory bench_dispatcher
+build/bench/bin/bench_payload "$@"
+build/bench/bin/bench_dispatcher
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 for mib in 16 256; do
