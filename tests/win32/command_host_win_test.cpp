@@ -41,6 +41,10 @@ class CommandHostWinTest : public ::testing::Test {
     parts.store_virtual_file = [this](const std::string& name, std::string_view bytes) {
       files_[name] = std::string(bytes);
     };
+    notify_icon_.cbSize = sizeof notify_icon_;
+    notify_icon_.hWnd = hwnd_;
+    notify_icon_.uID = 77;  // never added: the tray shows no icon
+    parts.notify_icon = &notify_icon_;
     host_ = std::make_unique<CommandHostWin>(hwnd_, control, config_, settings_, monitor_, parts);
   }
   void TearDown() override {
@@ -60,6 +64,7 @@ class CommandHostWinTest : public ::testing::Test {
   settings::SettingsTable settings_;
   std::map<std::wstring, std::wstring> variables_;
   std::map<std::string, std::string> files_;
+  NOTIFYICONDATAA notify_icon_{};
   std::unique_ptr<CommandHostWin> host_;
 };
 
@@ -124,6 +129,15 @@ TEST_F(CommandHostWinTest, ProgrammedMoveQuitAndReadReg) {
 
   Command(L"exec", L"k:readreg:Software\\RunvexNoSuchKey\\Value=dflt");
   EXPECT_EQ(files_["ReadReg.txt"], "RegFound=nothing&RegValue=dflt");
+
+  // Without a tray icon the balloon fills the icon data and the failing
+  // Shell_NotifyIconA call goes unreported.
+  Command(L"balloon", L"Hello,Title,error,false");
+  EXPECT_EQ(notify_icon_.uFlags, static_cast<UINT>(NIF_INFO));
+  EXPECT_EQ(notify_icon_.dwInfoFlags, 3u | 0x10u);
+  EXPECT_STREQ(notify_icon_.szInfo, "Hello");
+  EXPECT_STREQ(notify_icon_.szInfoTitle, "Title");
+  EXPECT_EQ(notify_icon_.uTimeout, 10000u);
 
   Command(L"Exec", L"KCOMMAND:Quit");
   ASSERT_TRUE(::PeekMessageA(&msg, hwnd_, WM_CLOSE, WM_CLOSE, PM_REMOVE));  // posted, not run inside the event
