@@ -1,0 +1,27 @@
+// Conversion between the control's wide strings and the 8-bit texts of the
+// system code page that every movie command works on.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace runvex::commands {
+
+class CodePage {
+ public:
+  virtual ~CodePage() = default;
+  // Characters without a form in the code page become that code page's
+  // default character.
+  virtual std::string FromWide(std::u16string_view wide) const = 0;
+  virtual std::u16string ToWide(std::string_view text) const = 0;
+};
+
+// ISO 8859-1: bytes are the first 256 code points; every other character
+// becomes '?'. Stands for the system code page wherever none is at hand.
+class Latin1CodePage final : public CodePage {
+ public:
+  std::string FromWide(std::u16string_view wide) const override;
+  std::u16string ToWide(std::string_view text) const override;
+};
+
+}  // namespace runvex::commands
