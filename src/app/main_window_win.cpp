@@ -181,6 +181,9 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case desktop::kMsgTrayIcon:
       return OnTrayIcon(lp);
+    case commands::kMsgFinishMove:
+      if (commands_) commands_->FinishProgrammedMove();
+      return 0;
     case WM_COPYDATA:
       return OnCopyData(wp, lp);
     case WM_TIMER:
@@ -276,6 +279,7 @@ void TfrmMain::OnCreate() {
 
   // C.19, C.20
   if (!configuration_mode_) {
+    CreateCommandHost();
     flash_->Advise(this);
     if (!config_.SplashCommand().empty()) {
       SplashRequest splash;
@@ -285,6 +289,7 @@ void TfrmMain::OnCreate() {
       splash.main_window = hwnd_;
       // The movie stays silent while the splash is up.
       const bool muted = intercept_.sound_muted.exchange(true);
+      custom_items_.Clear();
       ShowSplash(instance_, splash);
       intercept_.sound_muted = muted;
     }
@@ -295,8 +300,10 @@ void TfrmMain::OnCreate() {
   } else {
     ::MoveWindow(hwnd_, -32000, -32000, 0, 0, FALSE);
   }
-  if (auto line = BeforeShowCommandLine(std::string(config_.BeforeShowCommand())))
+  if (auto line = BeforeShowCommandLine(std::string(config_.BeforeShowCommand()))) {
+    custom_items_.Clear();
     RunStartupTool(runtime_folder_.path, *line, hwnd_);
+  }
   // C.21
   SetEnvironment();
   ready_to_paint_ = true;
@@ -662,14 +669,6 @@ void TfrmMain::SiteInvalidate(const RECT* rect) {
   if (hwnd_) ::InvalidateRect(hwnd_, rect, FALSE);
 }
 
-void TfrmMain::OnFSCommand(const std::wstring& command, const std::wstring& args) {
-  // The command dispatcher takes these; until then "quit" ends the program.
-  std::wstring lower = command;
-  for (wchar_t& c : lower)
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  if (lower == L"quit") ::PostMessageA(hwnd_, WM_CLOSE, 0, 0);
-}
-
 void TfrmMain::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(hwnd_, &ps);
@@ -782,10 +781,9 @@ LRESULT TfrmMain::OnInput(UINT msg, WPARAM wp, LPARAM lp) {
 void TfrmMain::OnDestroy() {
   instance_mutex_.Reset();
   ::KillTimer(hwnd_, kWindowTimerId);
-  if (flash_) {
-    flash_->Advise(nullptr);
-    flash_.reset();
-  }
+  if (flash_) flash_->Advise(nullptr);
+  commands_.reset();  // it holds the control
+  flash_.reset();
   if (!startup_incomplete_ && !startup_abandoned_) {
     tray_.Remove();
     for (const std::string& path : router_.extracted_files) ::DeleteFileA(path.c_str());

@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "app/command_host_win.h"
 #include "app/command_line.h"
 #include "app/initial_layout.h"
 #include "app/monitor_choice.h"
 #include "app/runtime_folder.h"
 #include "base/win_handles.h"
+#include "commands/code_page_win.h"
+#include "commands/escape_decoding.h"
 #include "commands/path_macros.h"
+#include "desktop/custom_menu_items.h"
 #include "commands/special_folders_win.h"
 #include "desktop/tray_icon_win.h"
 #include "flash/movie_header.h"
@@ -129,6 +133,11 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   // back (a forced value wins again) and apply the result.
   void ToggleSetting(WORD command);
   void ApplyAlwaysOnTop();
+  // Movie commands (main_window_commands_win.cpp).
+  void CreateCommandHost();
+  void NotifyMenuClick(const std::string& caption);
+  void SendKeyToMovie(int key);
+  static std::string Narrow(const std::wstring& text);
 
   HINSTANCE instance_;
   CommandLine command_line_;
@@ -169,10 +178,15 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
 
   intercept::VirtualFileStore file_store_;
   commands::WinMacroFolders macro_folders_;
-  commands::PathMacros path_macros_{macro_folders_};
+  commands::AnsiCodePage code_page_;
+  commands::PathMacros path_macros_{macro_folders_, [this](std::string_view text, std::size_t start) {
+                                      return commands::EscapeDecode(text, start, code_page_);
+                                    }};
   intercept::InterceptContext intercept_;
   desktop::TrayIcon tray_;
   window::CaptionControls caption_;
+  desktop::CustomMenuItems custom_items_;
+  std::unique_ptr<CommandHostWin> commands_;
   HCURSOR custom_cursor_ = nullptr;  // from the payload's cursor file
   std::vector<std::unique_ptr<settings::TfrmClone>> clones_;
   Size movie_size_;

@@ -174,7 +174,7 @@ void CaptionControls::Paint(HDC dc) const {
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, label_colour_);
     RECT r = label_.placed;
-    ::DrawTextA(dc, label_text_.c_str(), static_cast<int>(label_text_.size()), &r, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_SINGLELINE);
+    ::DrawTextA(dc, label_text_.c_str(), static_cast<int>(label_text_.size()), &r, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
     ::SelectObject(dc, old);
   }
 }

@@ -38,6 +38,8 @@ class CaptionControls {
   // Places every control for a client area of `client`.
   void LayOut(app::Size client);
   void Paint(HDC dc) const;
+  // The caption label's new text (the movie's caption command).
+  void SetLabelText(const std::string& text) { label_text_ = text; }
 
   bool Active() const { return active_; }
   // The button's place in client coordinates; empty when it is hidden.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flash/flash_setup.h"
+#include "desktop/custom_menu_items.h"
 #include "desktop/tray_tip.h"
 #include "window/held_keys.h"
 #include "window/host_query.h"
@@ -55,4 +56,18 @@ TEST(TrayTip, NameUpToTheFirstExeInAnyCaseAtMost127Characters) {
   EXPECT_EQ(runvex::desktop::TrayTip("my.exe.backup.exe"), "my");
   EXPECT_EQ(runvex::desktop::TrayTip("NoExtension"), "NoExtension");
   EXPECT_EQ(runvex::desktop::TrayTip(std::string(200, 'a') + ".exe"), std::string(127, 'a'));
+}
+
+TEST(CustomMenuItems, TheMoviesMenuCommandsEditOneListWithoutRegardToCase) {
+  desktop::CustomMenuItems items;
+  for (const char* c : {"Red", "red", "Blue", ""}) items.Add(c);
+  items.Check("BLUE", true);
+  items.Check("Green", true);  // absent: nothing happens
+  items.Rename("RED", "Crimson");
+  items.Add("red");            // the old caption is free again
+  items.Delete("blue");
+  ASSERT_EQ(items.Items().size(), 2u);
+  EXPECT_EQ(items.Items()[0].caption, "Crimson");
+  EXPECT_FALSE(items.Items()[0].checked);
+  EXPECT_EQ(items.Items()[1].caption, "red");
 }

@@ -1,0 +1,178 @@
+// The movie drives the engine through FSCommands: registry values written and
+// read back through "ReadReg.txt", window placement and queries, captions,
+// launching programs, and the ways a movie ends the program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "harness_win.h"
+#include "tools/swfmake/movie_builder.h"
+
+using namespace runvex::e2e;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An action line that sends one FSCommand.
+std::string FSCommand(const std::string& command, const std::string& args) {
+  return "  push \"FSCommand:" + command + "\", \"" + args + "\"\n  GetURL2\n";
+}
+
+std::string TraceVariable(const std::string& name) { return "  push \"" + name + "\"\n  GetVariable\n  Trace\n"; }
+
+std::vector<uint8_t> Record() {
+  std::vector<uint8_t> record(50280, 0);
+  record[2] = 1;  // AutoPlay
+  return record;
+}
+
+// Runs `exe` with the control's event log; the log's text once `done` holds.
+class LoggedRun {
+ public:
+  explicit LoggedRun(const Scratch& s) : log_(s / "control.log") {
+    ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log_.string().c_str());
+  }
+  ~LoggedRun() { ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr); }
+  std::string Text() const { return ReadText(log_); }
+  bool WaitForTrace(const std::string& text) const {
+    return WaitUntil([&] { return Text().find("\"event\":\"trace\",\"text\":\"" + text + "\"") != std::string::npos; });
+  }
+
+ private:
+  fs::path log_;
+};
+
+}  // namespace
+
+TEST(MovieCommands, RegistryRoundTripWindowPlacementQueriesAndCaption) {
+  Scratch s;
+  const std::string key = "Software\\\\RunvexE2E" + std::to_string(::GetCurrentProcessId());
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=200 height=100 rate=20\n"
+      "doaction\n" +
+      FSCommand("exec", "kcommandw:writereg:" + key + "\\\\Name=Bob") +
+      FSCommand("exec", "kcommandw:readreg:" + key + "\\\\Name=none") +
+      FSCommand("exec", "kcommandw:readreg:" + key + "\\\\Missing=fallback") +
+      "  push \"ReadReg.txt\", \"\"\n  GetURL2 variables\n"
+      "end\n"
+      "showframe\n"
+      "showframe\n"
+      "doaction\n" +  // the window is shown and placed by now
+      FSCommand("fas.win.setxy", "10,20") + FSCommand("fas.win.getxy", "gx,gy") +
+      FSCommand("fas.win.getwh", "gw,gh") + FSCommand("getdesktoprectangle", "dd,dl,dt,dr,db") +
+      FSCommand("getnrwindows", "nd,nn") + FSCommand("getwindowrectangle", "wd,1,wl,wt,wr,wb") +
+      FSCommand("getwindowrectangle", "zd,0,zl,zt,zr,zb") +
+      FSCommand("exec", "kcommand:setcaption:Caption from the movie") +
+      FSCommand("rizazezo", "fas.win.setxy 30,40") + FSCommand("rizazezo", "fas.win.hide") +
+      "end\n"
+      "showframe\n"
+      "showframe\n"
+      "doaction\n" +
+      TraceVariable("RegFound") + TraceVariable("RegValue") + TraceVariable("gx") + TraceVariable("gy") +
+      TraceVariable("gw") + TraceVariable("dd") + TraceVariable("dr") + TraceVariable("nd") + TraceVariable("wd") +
+      TraceVariable("zd") +
+      "  push \"end of the report\"\n  Trace\n"
+      "  Stop\n"
+      "end\n"
+      "showframe\n");
+  LoggedRun run(s);
+  WriteProjector(s / "cmd.exe", Record(), movie);
+  Process p = Process::Start(s / "cmd.exe");
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(run.WaitForTrace("end of the report")) << run.Text();
+  const std::string text = run.Text();
+  auto traced = [&](const std::string& value) {
+    return text.find("\"event\":\"trace\",\"text\":\"" + value + "\"") != std::string::npos;
+  };
+  // The second read (a missing value) replaced the first "ReadReg.txt".
+  EXPECT_TRUE(traced("key")) << text;
+  EXPECT_TRUE(traced("fallback")) << text;
+  EXPECT_TRUE(traced("10")) << text;
+  EXPECT_TRUE(traced("20")) << text;
+  EXPECT_TRUE(traced(std::to_string(WindowRect(w).right - WindowRect(w).left))) << text;  // getwh in pixels
+  EXPECT_TRUE(traced(std::to_string(::GetSystemMetrics(SM_CXSCREEN)))) << text;  // the monitor's right edge
+  EXPECT_TRUE(traced("1")) << text;
+  EXPECT_TRUE(traced("0")) << text;  // window index 0 is no window
+  // The value really is in the registry, and the window followed the commands.
+  char value[32] = {};
+  DWORD size = sizeof value;
+  const std::string reg_key = "Software\\RunvexE2E" + std::to_string(::GetCurrentProcessId());
+  EXPECT_EQ(::RegGetValueA(HKEY_CURRENT_USER, reg_key.c_str(), "Name", RRF_RT_REG_SZ, nullptr, value, &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(value, "Bob");
+  ::RegDeleteKeyA(HKEY_CURRENT_USER, reg_key.c_str());
+  EXPECT_EQ(WindowText(w), "Caption from the movie");
+  EXPECT_EQ(WindowRect(w).left, 30);
+  EXPECT_EQ(WindowRect(w).top, 40);
+  EXPECT_TRUE(::IsWindowVisible(w));  // "rizazezo" without a blank does nothing
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+}
+
+TEST(MovieCommands, ExecLaunchesAProgramAndDoDoesNot) {
+  Scratch s;
+  const std::string marker = (s / "launched.txt").string();
+  const std::string not_marker = (s / "not-launched.txt").string();
+  auto escaped = [](std::string t) {
+    std::string out;
+    for (char c : t) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+  };
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=200 height=100 rate=20\n"
+      "doaction\n" +
+      FSCommand("exec", escaped("cmd /c echo launched>" + marker)) +
+      FSCommand("do", escaped("cmd /c echo launched>" + not_marker)) + "end\nshowframe\n");
+  WriteProjector(s / "launch.exe", Record(), movie);
+  Process p = Process::Start(s / "launch.exe");
+  HWND w = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); }));
+  ::Sleep(1000);
+  EXPECT_FALSE(fs::exists(not_marker));
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+}
+
+TEST(MovieCommands, QuitThroughBothTablesAndTheEscapedFormNeedsVersionSix) {
+  struct Case {
+    const char* name;
+    const char* control_version;
+    int movie_version;
+    const char* command;
+    const char* args;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"prefixed", "8,0,0,0", 8, "exec", "KCOMMAND:Quit", true},
+      {"general", "8,0,0,0", 8, "quit", "", true},
+      {"escaped6", "6,0,0,0", 6, "exec", "kcommand_3Aquit", true},
+      {"escaped5", "5,0,0,0", 5, "exec", "kcommand_3Aquit", false},  // launched as a program name instead
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    ::SetEnvironmentVariableA("RUNVEX_STANDIN_FLASH_VERSION", c.control_version);
+    const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+        "swf version=" + std::to_string(c.movie_version) + " width=200 height=100 rate=20\n"
+        "doaction\n" + FSCommand(c.command, c.args) + "end\nshowframe\n");
+    WriteProjector(s / "quit.exe", Record(), movie);
+    Process p = Process::Start(s / "quit.exe");
+    const auto code = p.Wait(c.ends ? 30s : 4s);
+    ::SetEnvironmentVariableA("RUNVEX_STANDIN_FLASH_VERSION", nullptr);
+    if (c.ends) {
+      EXPECT_EQ(code, 0u);
+    } else {
+      EXPECT_FALSE(code);
+      HWND w = p.WaitForWindow("K_Runvex main");
+      ASSERT_TRUE(w);
+      ::PostMessageA(w, WM_CLOSE, 0, 0);
+      EXPECT_EQ(p.Wait(), 0u);
+    }
+  }
+}
