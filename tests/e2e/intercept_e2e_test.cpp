@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "harness_win.h"
+
+#include <shlobj.h>
 #include "tools/swfmake/movie_builder.h"
 
 using namespace runvex::e2e;
@@ -141,4 +143,92 @@ TEST(InterceptedFiles, AFileSentWithCopyDataReachesTheMovie) {
   const std::string text = ReadText(log);
   EXPECT_NE(text.find(R"("event":"trace","text":"copied")"), std::string::npos) << text;
   EXPECT_EQ(text.find("lying"), std::string::npos);
+}
+
+// The record's own menu lines appear in the control's menu; choosing one
+// reports its caption to the movie through the menu notification.
+TEST(InterceptedMenu, AStaticItemReportsItsCaptionToTheMovie) {
+  Scratch s;
+  const fs::path log = s / "control.log";
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log.string().c_str());
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=200 height=100 rate=20\n"
+      "background #ffffff\n"
+      "doaction\n"
+      "  push \"FSCommand:setmenunotification\", \"65,picked\"\n  GetURL2\n"
+      "end\n"
+      "showframe\n");
+  std::vector<uint8_t> record(50280, 0);
+  record[2] = 1;  // AutoPlay
+  const std::string lines = "Alpha\r\nBeta";
+  std::copy(lines.begin(), lines.end(), record.begin() + 3476);  // MenuItemsText
+  WriteProjector(s / "items.exe", record, movie);
+  Process p = Process::Start(s / "items.exe");
+  HWND main = p.WaitForWindow("K_Runvex main");
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }));
+  ::PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 40));
+  ::PostMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(50, 40));
+  HWND popup = p.WaitForWindow("#32768", 20s);
+  ASSERT_TRUE(popup);
+  // Alpha, then Beta.
+  ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+  ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+  ::PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+  const bool reported = WaitUntil([&] {
+    return ReadText(log).find(R"("event":"set_variable","name":"picked","value":"Beta")") != std::string::npos;
+  });
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
+  EXPECT_TRUE(reported) << ReadText(log);
+}
+
+// Path macros in the names the movie loads reach real folders: the run-time
+// folder ("%ktemp%") and the user's documents ("%mydoc%"). A plain name is
+// looked for beside the control's host, which the engine reports as
+// "zozavova.swf" in the current folder: the run-time folder, since the
+// payload carries files for it (tag ".").
+TEST(InterceptedFiles, MacroPathsAndPlainNamesReachRealFolders) {
+  Scratch s;
+  const fs::path log = s / "control.log";
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log.string().c_str());
+  char documents[MAX_PATH] = {};
+  ASSERT_TRUE(::SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, TRUE));
+  const std::string doc_name = "runvex-e2e-" + std::to_string(::GetCurrentProcessId()) + ".txt";
+  const fs::path doc_file = fs::path(documents) / doc_name;
+  { std::ofstream(doc_file, std::ios::binary) << "b=mydoc"; }
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=200 height=100 rate=20\n"
+      "doaction\n"
+      "  push \"%ktemp%/kt.txt\", \"\"\n  GetURL2 variables\n"
+      "  push \"%mydoc%/" + doc_name + "\", \"\"\n  GetURL2 variables\n"
+      "  push \"plain.txt\", \"\"\n  GetURL2 variables\n"
+      "end\n"
+      "showframe\n"
+      "showframe\n"
+      "doaction\n"
+      "  push \"a\"\n  GetVariable\n  Trace\n"
+      "  push \"b\"\n  GetVariable\n  Trace\n"
+      "  push \"c\"\n  GetVariable\n  Trace\n"
+      "  push \"FSCommand:quit\", \"\"\n  GetURL2\n"
+      "end\n"
+      "showframe\n");
+  std::vector<uint8_t> record(50280, 0);
+  record[2] = 1;  // AutoPlay
+  const std::string kt = "a=ktemp", plain = "c=plain";
+  WriteProjector(s / "macro.exe", record, movie,
+                 {{"kt.txt", ".", std::vector<uint8_t>(kt.begin(), kt.end())},
+                  {"plain.txt", ".", std::vector<uint8_t>(plain.begin(), plain.end())}});
+  Process p = Process::Start(s / "macro.exe");
+  const auto code = p.Wait(60s);
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
+  fs::remove(doc_file);
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0u);
+  const std::string text = ReadText(log);
+  for (const char* value : {"ktemp", "mydoc", "plain"})
+    EXPECT_NE(text.find(std::string(R"("event":"trace","text":")") + value + "\""), std::string::npos) << value << text;
+  // The plain name was looked for in the run-time folder, not beside the program.
+  EXPECT_NE(text.find("Krx_Rt"), std::string::npos) << text;
 }
