@@ -63,17 +63,18 @@ TEST(MovieCommands, RegistryRoundTripWindowPlacementQueriesAndCaption) {
       "showframe\n"
       "doaction\n" +  // the window is shown and placed by now
       FSCommand("fas.win.setxy", "10,20") + FSCommand("fas.win.getxy", "gx,gy") +
-      FSCommand("fas.win.getwh", "gw,gh") + FSCommand("getdesktoprectangle", "dd,dl,dt,dr,db") +
+      FSCommand("fas.win.getwh", "gw,gh") + FSCommand("fas.win.getrect", "rl,rt,rr,rb") + FSCommand("getdesktoprectangle", "dd,dl,dt,dr,db") +
       FSCommand("getnrwindows", "nd,nn") + FSCommand("getwindowrectangle", "wd,1,wl,wt,wr,wb") +
       FSCommand("getwindowrectangle", "zd,0,zl,zt,zr,zb") +
       FSCommand("exec", "kcommand:setcaption:Caption from the movie") +
+      FSCommand("exec", "kcommand:wocloseenabled:false") +
       FSCommand("rizazezo", "fas.win.setxy 30,40") + FSCommand("rizazezo", "fas.win.hide") +
       "end\n"
       "showframe\n"
       "showframe\n"
       "doaction\n" +
       TraceVariable("RegFound") + TraceVariable("RegValue") + TraceVariable("gx") + TraceVariable("gy") +
-      TraceVariable("gw") + TraceVariable("dd") + TraceVariable("dr") + TraceVariable("nd") + TraceVariable("wd") +
+      TraceVariable("gw") + TraceVariable("rr") + TraceVariable("dd") + TraceVariable("dr") + TraceVariable("nd") + TraceVariable("wd") +
       TraceVariable("zd") +
       "  push \"end of the report\"\n  Trace\n"
       "  Stop\n"
@@ -96,6 +97,7 @@ TEST(MovieCommands, RegistryRoundTripWindowPlacementQueriesAndCaption) {
   EXPECT_TRUE(traced("20")) << text;
   EXPECT_TRUE(traced(std::to_string(WindowRect(w).right - WindowRect(w).left))) << text;  // getwh in pixels
   EXPECT_TRUE(traced(std::to_string(::GetSystemMetrics(SM_CXSCREEN)))) << text;  // the monitor's right edge
+  EXPECT_TRUE(traced(std::to_string(10 + WindowRect(w).right - WindowRect(w).left))) << text;  // getrect's right
   EXPECT_TRUE(traced("1")) << text;
   EXPECT_TRUE(traced("0")) << text;  // window index 0 is no window
   // The value really is in the registry, and the window followed the commands.
@@ -110,6 +112,9 @@ TEST(MovieCommands, RegistryRoundTripWindowPlacementQueriesAndCaption) {
   EXPECT_EQ(WindowRect(w).left, 30);
   EXPECT_EQ(WindowRect(w).top, 40);
   EXPECT_TRUE(::IsWindowVisible(w));  // "rizazezo" without a blank does nothing
+  // (Wine keeps menus inside their process, so the greyed Close item of
+  // "wocloseenabled:false" is checked by the host's own tests; here the
+  // command only has to leave the program running.)
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(p.Wait(), 0u);
 }
