@@ -12,11 +12,6 @@ using namespace runvex::e2e;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // An action line that sends one FSCommand.
 std::string FSCommand(const std::string& command, const std::string& args) {
   return "  push \"FSCommand:" + command + "\", \"" + args + "\"\n  GetURL2\n";

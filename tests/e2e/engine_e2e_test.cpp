@@ -36,18 +36,6 @@ class ScopedEnv {
   const char* name_;
 };
 
-std::set<std::string> RuntimeFolders() {
-  std::set<std::string> found;
-  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-    if (e.path().filename().string().rfind("Krx_Rt", 0) == 0) found.insert(e.path().filename().string());
-  return found;
-}
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Ends every process of this executable name, as a person closing it would
 // see it gone; how many were found.
 int EndProcessesNamed(const char* exe_name) {

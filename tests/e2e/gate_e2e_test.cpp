@@ -33,13 +33,6 @@ std::vector<uint8_t> LockedRecord() {
   return r;
 }
 
-std::set<std::string> RuntimeFolders() {
-  std::set<std::string> found;
-  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-    if (e.path().filename().string().rfind("Krx_Rt", 0) == 0) found.insert(e.path().filename().string());
-  return found;
-}
-
 }  // namespace
 
 TEST(PasswordGate, TheRightPasswordOpensTheMovie) {

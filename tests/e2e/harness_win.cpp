@@ -219,4 +219,16 @@ RECT ClientRect(HWND h) {
   return r;
 }
 
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> RuntimeFolders() {
+  std::set<std::string> found;
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+    if (e.path().filename().string().rfind("Krx_Rt", 0) == 0) found.insert(e.path().filename().string());
+  return found;
+}
+
 }  // namespace runvex::e2e

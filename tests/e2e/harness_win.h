@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ class Process {
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s);
 
 std::string WindowText(HWND hwnd);
+// The whole content of a file; empty when it cannot be read.
+std::string ReadText(const fs::path& path);
+// The run-time folders ("Krx_Rt", "Krx_Rt1", ...) now in the temporary folder.
+std::set<std::string> RuntimeFolders();
 std::string ClassOf(HWND hwnd);
 RECT WindowRect(HWND hwnd);
 RECT ClientRect(HWND hwnd);

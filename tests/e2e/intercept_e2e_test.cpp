@@ -14,9 +14,16 @@ using namespace runvex::e2e;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Opens the control's menu with a right click on the movie and chooses the
+// item `position` places down with the keyboard, as a person would.
+bool ChooseFromContextMenu(const Process& p, HWND main, int position) {
+  ::PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 40));
+  ::PostMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(50, 40));
+  HWND popup = p.WaitForWindow("#32768", 20s);
+  if (!popup) return false;
+  for (int i = 0; i < position; ++i) ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+  ::PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+  return true;
 }
 
 }  // namespace
@@ -77,13 +84,8 @@ TEST(InterceptedMenu, EngineItemInTheControlsMenuClosesTheProgram) {
   HWND main = p.WaitForWindow("K_Runvex main");
   ASSERT_TRUE(main);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }));
-  ::PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 40));
-  ::PostMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(50, 40));
-  HWND popup = p.WaitForWindow("#32768", 20s);
-  ASSERT_TRUE(popup);
-  // The menu holds the engine's item alone: choose it with the keyboard.
-  ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
-  ::PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+  // The menu holds the engine's item alone.
+  ASSERT_TRUE(ChooseFromContextMenu(p, main, 1));
   const auto code = p.Wait(30s);
   ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
   ASSERT_TRUE(code);
@@ -167,14 +169,7 @@ TEST(InterceptedMenu, AStaticItemReportsItsCaptionToTheMovie) {
   HWND main = p.WaitForWindow("K_Runvex main");
   ASSERT_TRUE(main);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }));
-  ::PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 40));
-  ::PostMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(50, 40));
-  HWND popup = p.WaitForWindow("#32768", 20s);
-  ASSERT_TRUE(popup);
-  // Alpha, then Beta.
-  ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
-  ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
-  ::PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_TRUE(ChooseFromContextMenu(p, main, 2));  // Alpha, then Beta
   const bool reported = WaitUntil([&] {
     return ReadText(log).find(R"("event":"set_variable","name":"picked","value":"Beta")") != std::string::npos;
   });

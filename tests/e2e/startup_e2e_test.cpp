@@ -40,17 +40,6 @@ TEST(Startup, MovieNewerThanAnyControlGivesThePlainMessageAndCode3) {
   EXPECT_TRUE(p.Windows("K_Runvex main").empty() || !::IsWindowVisible(p.Windows("K_Runvex main").front()));
 }
 
-namespace {
-
-std::set<std::string> RuntimeFolderNames() {
-  std::set<std::string> found;
-  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-    if (e.path().filename().string().rfind("Krx_Rt", 0) == 0) found.insert(e.path().filename().string());
-  return found;
-}
-
-}  // namespace
-
 // Damaged parts of a payload that still reads: the program starts, shows its
 // window, ends normally and leaves nothing in the temporary folder.
 TEST(Startup, DamagedItemsNeitherStopNorCrashTheProgram) {
@@ -85,7 +74,7 @@ TEST(Startup, DamagedItemsNeitherStopNorCrashTheProgram) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scratch s;
-    const auto before = RuntimeFolderNames();
+    const auto before = RuntimeFolders();
     const fs::path exe = s / (std::string(c.name) + ".exe");
     WriteProjector(exe, c.record, c.movie, c.items);
     Process p = Process::Start(exe);
@@ -94,6 +83,6 @@ TEST(Startup, DamagedItemsNeitherStopNorCrashTheProgram) {
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
     ::PostMessageA(w, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(), 0u);
-    EXPECT_EQ(RuntimeFolderNames(), before);
+    EXPECT_EQ(RuntimeFolders(), before);
   }
 }
