@@ -1,5 +1,5 @@
 // The text parsers of the movie commands with arbitrary bytes: the registry
-// specification, the escape decoding (from a start position the first byte
+// target, the escape decoding (from a start position the first byte
 // chooses), the DDE request against a shared block made from the input, and
 // the registry commands against an in-memory registry.
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "commands/dde_request.h"
 #include "commands/escape_decoding.h"
 #include "commands/registry_commands.h"
-#include "commands/registry_spec.h"
+#include "commands/registry_target.h"
 #include "recording_command_host.h"
 
 using namespace runvex::commands;
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const RegistrySpec spec = ParseRegistrySpec(text);
-  if (spec.key_path.size() + spec.value_name.size() + spec.data.size() > text.size()) std::abort();
+  const RegistryTarget target = ParseRegistryTarget(text);
+  if (target.key_path.size() + target.value_name.size() + target.data.size() > text.size()) std::abort();
 
   static const Latin1CodePage cp;
   if (const auto decoded = EscapeDecode(text, data[0], cp)) {

@@ -22,7 +22,7 @@
 #include "commands/escape_decoding.h"
 #include "commands/path_macros.h"
 #include "desktop/custom_menu_items.h"
-#include "commands/special_folders_win.h"
+#include "commands/shell_folders_win.h"
 #include "desktop/tray_icon_win.h"
 #include "flash/movie_header.h"
 #include "flash/shockwave_flash_win.h"

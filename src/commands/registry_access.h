@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "commands/registry_spec.h"
+#include "commands/registry_target.h"
 
 namespace runvex::commands {
 

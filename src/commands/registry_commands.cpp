@@ -4,33 +4,33 @@
 
 namespace runvex::commands {
 
-void WriteRegistryValue(RegistryAccess& registry, std::string_view spec_text, bool lazy) {
-  const RegistrySpec spec = ParseRegistrySpec(spec_text);
-  registry.SetRoot(spec.root);
+void WriteRegistryValue(RegistryAccess& registry, std::string_view target_text, bool lazy) {
+  const RegistryTarget target = ParseRegistryTarget(target_text);
+  registry.SetRoot(target.root);
   registry.SetLazyWrite(lazy);
-  if (!registry.OpenKey(spec.key_path, true)) return;
+  if (!registry.OpenKey(target.key_path, true)) return;
   try {
-    if (spec.type == RegistryValueType::kString) {
-      registry.WriteString(spec.value_name, spec.data);
-    } else if (const auto v = ParseDecimal(spec.data)) {
-      registry.WriteInteger(spec.value_name, *v);
+    if (target.type == RegistryValueType::kString) {
+      registry.WriteString(target.value_name, target.data);
+    } else if (const auto v = ParseDecimal(target.data)) {
+      registry.WriteInteger(target.value_name, *v);
     }
   } catch (const RegistryError&) {
   }
 }
 
-std::string ReadRegistryValue(RegistryAccess& registry, std::string_view spec_text) {
-  const RegistrySpec spec = ParseRegistrySpec(spec_text);
-  registry.SetRoot(spec.root);
+std::string ReadRegistryValue(RegistryAccess& registry, std::string_view target_text) {
+  const RegistryTarget target = ParseRegistryTarget(target_text);
+  registry.SetRoot(target.root);
   std::string status = "nothing";
-  std::string value = spec.data;
-  if (registry.OpenKeyReadOnly(spec.key_path)) {
+  std::string value = target.data;
+  if (registry.OpenKeyReadOnly(target.key_path)) {
     status = "key";
     try {
-      if (registry.ValueExists(spec.value_name)) {
+      if (registry.ValueExists(target.value_name)) {
         status = "value";
-        value = spec.type == RegistryValueType::kString ? registry.ReadString(spec.value_name)
-                                                        : Decimal(registry.ReadInteger(spec.value_name));
+        value = target.type == RegistryValueType::kString ? registry.ReadString(target.value_name)
+                                                        : Decimal(registry.ReadInteger(target.value_name));
       }
     } catch (const RegistryError&) {
     }

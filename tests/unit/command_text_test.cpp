@@ -1,5 +1,5 @@
 // Text rules of the movie commands: number conversions, element lists, the
-// escape decoding, engine prefixes, DDE requests and registry specifications.
+// escape decoding, engine prefixes, DDE requests and registry targets.
 #include <gtest/gtest.h>
 
 #include "commands/code_page.h"
@@ -7,7 +7,7 @@
 #include "commands/dde_request.h"
 #include "commands/engine_prefix.h"
 #include "commands/escape_decoding.h"
-#include "commands/registry_spec.h"
+#include "commands/registry_target.h"
 
 using namespace runvex::commands;
 
@@ -131,12 +131,12 @@ TEST(DdeRequest, LengthBytesBeyondTheBlockAreRefused) {
   EXPECT_EQ(LengthPrefixedText(block, 640)->size(), 59u);
 }
 
-TEST(RegistrySpec, Parsing) {
+TEST(RegistryTarget, Parsing) {
   using T = RegistryValueType;
   using R = RegistryRoot;
   struct Case {
     const char* text;
-    RegistrySpec spec;
+    RegistryTarget target;
   };
   const Case cases[] = {
       {"INT:HKEY_LOCAL_MACHINE\\Software\\Acme\\Game\\HighScore=0",
@@ -154,5 +154,5 @@ TEST(RegistrySpec, Parsing) {
       {"Software\\Acme\\a=b=c", {T::kString, R::kCurrentUser, "Software\\Acme", "a", "b=c"}},
       {"", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseRegistrySpec(c.text), c.spec) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(ParseRegistryTarget(c.text), c.target) << c.text;
 }

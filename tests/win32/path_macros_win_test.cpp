@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "commands/path_macros.h"
-#include "commands/special_folders_win.h"
+#include "commands/shell_folders_win.h"
 
 using namespace runvex::commands;
 namespace fs = std::filesystem;

@@ -147,9 +147,9 @@ TEST_F(PvRegistryTest, ReadAndWriteCommandsThroughTheRealRegistry) {
     TPvRegistry reg;
     WriteRegistryValue(reg, "INT:" + base_ + "\\Acme\\Count=42", true);
   }
-  const auto read = [](const std::string& spec) {
+  const auto read = [](const std::string& target) {
     TPvRegistry reg;
-    return ReadRegistryValue(reg, spec);
+    return ReadRegistryValue(reg, target);
   };
   EXPECT_EQ(read(base_ + "\\Acme\\Name"), "RegFound=value&RegValue=Bob");
   EXPECT_EQ(read("INT:" + base_ + "\\Acme\\Count=7"), "RegFound=value&RegValue=42");

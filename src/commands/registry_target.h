@@ -1,4 +1,4 @@
-// The registry specification of "writereg:" and "readreg:": an optional
+// The registry target of "writereg:" and "readreg:": an optional
 // value type, an optional root key, the key path, the value name and the data,
 // as in `INT:HKEY_LOCAL_MACHINE\Software\Acme\Game\HighScore=0`.
 #pragma once
@@ -11,16 +11,16 @@ namespace runvex::commands {
 enum class RegistryRoot { kCurrentUser, kLocalMachine, kClassesRoot };
 enum class RegistryValueType { kString, kInteger };
 
-struct RegistrySpec {
+struct RegistryTarget {
   RegistryValueType type = RegistryValueType::kString;
   RegistryRoot root = RegistryRoot::kCurrentUser;
   std::string key_path;
   std::string value_name;  // empty: the key's default value
   std::string data;
-  friend bool operator==(const RegistrySpec&, const RegistrySpec&) = default;
+  friend bool operator==(const RegistryTarget&, const RegistryTarget&) = default;
 };
 
 // Never fails: parts that are not recognised stay in the key path.
-RegistrySpec ParseRegistrySpec(std::string_view text);
+RegistryTarget ParseRegistryTarget(std::string_view text);
 
 }  // namespace runvex::commands

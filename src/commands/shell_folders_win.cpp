@@ -1,4 +1,4 @@
-#include "commands/special_folders_win.h"
+#include "commands/shell_folders_win.h"
 
 #include <windows.h>
 #include <shlobj.h>
