@@ -2,6 +2,7 @@
 // FSCommand event reaches, the movie's own menu items, and the menu
 // notification that reports a click on one of them back to the movie.
 #include "app/main_window_win.h"
+#include "base/ansi_text_win.h"
 #include "settings/setup_dialog_win.h"
 
 namespace runvex::app {
@@ -38,7 +39,7 @@ void TfrmMain::NotifyMenuClick(const std::string& caption) {
   const CommandWindowState& state = commands_->state();
   // Without a key the variable alone is never written.
   if (state.menu_key == 0) return;
-  commands_->SetVariable(Narrow(state.menu_variable), caption);
+  if (flash_) flash_->SetVariable(state.menu_variable, win::Widen(caption));  // an error of the control is ignored
   SendKeyToMovie(state.menu_key);
 }
 
@@ -49,15 +50,6 @@ void TfrmMain::SendKeyToMovie(int key) {
   ::SendMessageA(hwnd_, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
   ::SendMessageA(hwnd_, WM_KEYUP, static_cast<WPARAM>(key), 0);
   settings_[settings::Setting::KeyboardInteraction] = keyboard;
-}
-
-std::string TfrmMain::Narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
 }
 
 void TfrmMain::OnFSCommand(const std::wstring& command, const std::wstring& args) {

@@ -11,6 +11,7 @@
 #include "app/startup_tools.h"
 #include "app/tool_runner_win.h"
 #include "app/window_params.h"
+#include "base/ansi_text_win.h"
 #include "base/dynamic_api_win.h"
 #include "base/local_files.h"
 #include "flash/flash_setup.h"
@@ -30,14 +31,6 @@ namespace runvex::app {
 namespace {
 
 using payload::Field;
-
-std::wstring Widen(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
 
 std::string FolderOf(const std::string& path) {
   const size_t cut = path.find_last_of('\\');
@@ -294,7 +287,7 @@ void TfrmMain::OnCreate() {
       intercept_.sound_muted = muted;
     }
     flash_->SetVariable(L"KurlixRunvexPresent", L"1");
-    for (const auto& [name, value] : command_line_.MovieVariables()) flash_->SetVariable(Widen(name), Widen(value));
+    for (const auto& [name, value] : command_line_.MovieVariables()) flash_->SetVariable(win::Widen(name), win::Widen(value));
     LoadMovie();
     FinishControlSetUp();
   } else {
@@ -511,7 +504,7 @@ void TfrmMain::FinishControlSetUp() {
   if (!config_.OpaqueWindow()) flash_->SetBackgroundColor(static_cast<int>(window_colour_));
   const auto quality = flash::QualityFor(layered_available_ ? config_.QualityLayered() : config_.QualityNoLayered());
   if (quality.quality) flash_->SetQuality(*quality.quality);
-  if (quality.quality2) flash_->SetQuality2(Widen(*quality.quality2));
+  if (quality.quality2) flash_->SetQuality2(win::Widen(*quality.quality2));
   if (config_.LoopMovie()) flash_->SetLoop(true);
   if (config_.AutoPlay()) flash_->Play();
 }
@@ -535,10 +528,10 @@ void TfrmMain::Show() {
   if (startup_incomplete_ || startup_abandoned_) return;
   // A start in the tray runs the show handler but leaves the window hidden
   // until the user restores it from the tray icon.
-  started_in_tray_ = config_.StartInTray() == 1 && settings_.On(settings::Setting::SystemTray_Icon);
+  const bool started_in_tray = config_.StartInTray() == 1 && settings_.On(settings::Setting::SystemTray_Icon);
   OnShow();
   if (configuration_mode_) return;
-  if (!started_in_tray_) {
+  if (!started_in_tray) {
     ::ShowWindow(hwnd_, config_.StartMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     ::UpdateWindow(hwnd_);
     ::SetForegroundWindow(hwnd_);

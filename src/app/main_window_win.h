@@ -137,7 +137,6 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   void CreateCommandHost();
   void NotifyMenuClick(const std::string& caption);
   void SendKeyToMovie(int key);
-  static std::string Narrow(const std::wstring& text);
 
   HINSTANCE instance_;
   CommandLine command_line_;
@@ -158,7 +157,6 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   bool shown_ = false;
   bool ready_to_paint_ = false;
   bool frame_timer_fixed_ = false;
-  bool started_in_tray_ = false;
 
   MonitorDecision monitor_;
   flash::MovieHeader header_;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "base/ascii_case.h"
-#include "intercept/ansi_text_win.h"
+#include "base/ansi_text_win.h"
 #include "intercept/guarded_call_win.h"
 #include "intercept/intercept_context_win.h"
 #include "intercept/memory_regions_win.h"
@@ -56,14 +56,14 @@ auto ByName(const Char* name, Real&& real, Virtual&& virtual_answer) {
       [&]() -> Result {
         std::string narrow;
         if constexpr (sizeof(Char) == 1) narrow = name;
-        else narrow = Narrow(name);
+        else narrow = win::Narrow(name);
         const auto prepared = Prepare(narrow);
         if (!prepared) return real(name);
         if (prepared->rewritten) {
           if constexpr (sizeof(Char) == 1) {
             return real(prepared->real_path.c_str());
           } else {
-            const std::wstring wide = Widen(prepared->real_path);
+            const std::wstring wide = win::Widen(prepared->real_path);
             return real(wide.c_str());
           }
         }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "intercept/ansi_text_win.h"
+#include "base/ansi_text_win.h"
 #include "intercept/guarded_call_win.h"
 #include "intercept/host_module_name.h"
 #include "intercept/intercept_context_win.h"
@@ -83,9 +83,9 @@ HRESULT WINAPI CreateURLMoniker(IMoniker* context, LPCWSTR url, IMoniker** monik
   if (!url || !ctx || !ctx->path_macros) return real(context, url, moniker);
   return Guarded(
       [&]() -> HRESULT {
-        std::string text = Narrow(url);
+        std::string text = win::Narrow(url);
         if (!ctx->path_macros->Expand(text, 1)) return real(context, url, moniker);
-        const std::wstring rewritten = Widen(text);
+        const std::wstring rewritten = win::Widen(text);
         return real(context, rewritten.c_str(), moniker);
       },
       [&]() -> HRESULT { return real(context, url, moniker); });

@@ -146,8 +146,6 @@ void CaptionControls::LayOut(app::Size client) {
   place(label_);
 }
 
-RECT CaptionControls::ButtonRect(Button b) const { return buttons_[b].visible ? buttons_[b].placed : RECT{}; }
-
 void CaptionControls::Paint(HDC dc) const {
   if (!active_) return;
   HDC mem = ::CreateCompatibleDC(dc);

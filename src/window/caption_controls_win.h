@@ -20,8 +20,8 @@ namespace runvex::window {
 
 class CaptionControls {
  public:
-  enum Button { kMinimize, kMaximize, kClose };
-  static constexpr int kButtonSlots[3] = {0, 2, 6};  // pictures as first shown
+  // The slots of the minimise, maximise and close pictures as first shown.
+  static constexpr int kButtonSlots[3] = {0, 2, 6};
 
   CaptionControls() = default;
   ~CaptionControls() {
@@ -41,11 +41,6 @@ class CaptionControls {
   // The caption label's new text (the movie's caption command).
   void SetLabelText(const std::string& text) { label_text_ = text; }
 
-  bool Active() const { return active_; }
-  // The button's place in client coordinates; empty when it is hidden.
-  RECT ButtonRect(Button b) const;
-  RECT LabelRect() const { return label_.placed; }
-  RECT IconRect() const { return icon_.placed; }
 
  private:
   struct Picture {

@@ -25,21 +25,6 @@ std::vector<uint8_t> Record() {
   return record;
 }
 
-// Runs `exe` with the control's event log; the log's text once `done` holds.
-class LoggedRun {
- public:
-  explicit LoggedRun(const Scratch& s) : log_(s / "control.log") {
-    ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log_.string().c_str());
-  }
-  ~LoggedRun() { ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr); }
-  std::string Text() const { return ReadText(log_); }
-  bool WaitForTrace(const std::string& text) const {
-    return WaitUntil([&] { return Text().find("\"event\":\"trace\",\"text\":\"" + text + "\"") != std::string::npos; });
-  }
-
- private:
-  fs::path log_;
-};
 
 }  // namespace
 
@@ -75,26 +60,23 @@ TEST(MovieCommands, RegistryRoundTripWindowPlacementQueriesAndCaption) {
       "  Stop\n"
       "end\n"
       "showframe\n");
-  LoggedRun run(s);
+  const ControlLog run(s);
   WriteProjector(s / "cmd.exe", Record(), movie);
   Process p = Process::Start(s / "cmd.exe");
   HWND w = p.WaitForWindow("K_Runvex main");
   ASSERT_TRUE(w);
   ASSERT_TRUE(run.WaitForTrace("end of the report")) << run.Text();
   const std::string text = run.Text();
-  auto traced = [&](const std::string& value) {
-    return text.find("\"event\":\"trace\",\"text\":\"" + value + "\"") != std::string::npos;
-  };
   // The second read (a missing value) replaced the first "ReadReg.txt".
-  EXPECT_TRUE(traced("key")) << text;
-  EXPECT_TRUE(traced("fallback")) << text;
-  EXPECT_TRUE(traced("10")) << text;
-  EXPECT_TRUE(traced("20")) << text;
-  EXPECT_TRUE(traced(std::to_string(WindowRect(w).right - WindowRect(w).left))) << text;  // getwh in pixels
-  EXPECT_TRUE(traced(std::to_string(::GetSystemMetrics(SM_CXSCREEN)))) << text;  // the monitor's right edge
-  EXPECT_TRUE(traced(std::to_string(10 + WindowRect(w).right - WindowRect(w).left))) << text;  // getrect's right
-  EXPECT_TRUE(traced("1")) << text;
-  EXPECT_TRUE(traced("0")) << text;  // window index 0 is no window
+  EXPECT_TRUE(run.Traced("key")) << text;
+  EXPECT_TRUE(run.Traced("fallback")) << text;
+  EXPECT_TRUE(run.Traced("10")) << text;
+  EXPECT_TRUE(run.Traced("20")) << text;
+  EXPECT_TRUE(run.Traced(std::to_string(WindowRect(w).right - WindowRect(w).left))) << text;  // getwh in pixels
+  EXPECT_TRUE(run.Traced(std::to_string(::GetSystemMetrics(SM_CXSCREEN)))) << text;  // the monitor's right edge
+  EXPECT_TRUE(run.Traced(std::to_string(10 + WindowRect(w).right - WindowRect(w).left))) << text;  // getrect's right
+  EXPECT_TRUE(run.Traced("1")) << text;
+  EXPECT_TRUE(run.Traced("0")) << text;  // window index 0 is no window
   // The value really is in the registry, and the window followed the commands.
   char value[32] = {};
   DWORD size = sizeof value;
@@ -157,14 +139,13 @@ TEST(MovieCommands, QuitThroughBothTablesAndTheEscapedFormNeedsVersionSix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scratch s;
-    ::SetEnvironmentVariableA("RUNVEX_STANDIN_FLASH_VERSION", c.control_version);
+    const ScopedEnv version("RUNVEX_STANDIN_FLASH_VERSION", c.control_version);
     const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
         "swf version=" + std::to_string(c.movie_version) + " width=200 height=100 rate=20\n"
         "doaction\n" + FSCommand(c.command, c.args) + "end\nshowframe\n");
     WriteProjector(s / "quit.exe", Record(), movie);
     Process p = Process::Start(s / "quit.exe");
     const auto code = p.Wait(c.ends ? 30s : 4s);
-    ::SetEnvironmentVariableA("RUNVEX_STANDIN_FLASH_VERSION", nullptr);
     if (c.ends) {
       EXPECT_EQ(code, 0u);
     } else {

@@ -26,16 +26,6 @@ std::vector<uint8_t> Movie(const std::string& body, int version = 8) {
 
 const std::vector<uint8_t> kZeroRecord(50280, 0);
 
-// Sets an environment variable for the programs this test starts.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) { ::SetEnvironmentVariableA(name, value.c_str()); }
-  ~ScopedEnv() { ::SetEnvironmentVariableA(name_, nullptr); }
-
- private:
-  const char* name_;
-};
-
 // Ends every process of this executable name, as a person closing it would
 // see it gone; how many were found.
 int EndProcessesNamed(const char* exe_name) {
@@ -167,8 +157,7 @@ TEST(EngineRuns, FrameSchemeCaptionButtonIsPaintedWhereItsAnchorsPutIt) {
 
 TEST(EngineRuns, ParamVariablesReachTheMovieAndFSCommandQuitEndsIt) {
   Scratch s;
-  const fs::path log = s / "control.log";
-  ScopedEnv env("RUNVEX_STANDIN_LOG", log.string());
+  const ControlLog log(s);
   // The movie waits one frame, then asks to quit.
   const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
       "swf version=8 width=200 height=100 rate=20\n"
@@ -180,7 +169,7 @@ TEST(EngineRuns, ParamVariablesReachTheMovieAndFSCommandQuitEndsIt) {
   WriteProjector(s / "quit.exe", record, movie);
   Process p = Process::Start(s / "quit.exe", "alpha \"b c\"");
   EXPECT_EQ(p.Wait(), 0u);
-  const std::string text = ReadText(log);
+  const std::string text = log.Text();
   for (const char* expected : {R"("name":"KurlixRunvexPresent","value":"1")", R"("name":"Param1","value":"alpha")",
                                R"("name":"Param2","value":"b c")", R"("name":"ParamCount","value":"2")",
                                R"("command":"quit")"})

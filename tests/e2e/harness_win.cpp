@@ -231,4 +231,18 @@ std::set<std::string> RuntimeFolders() {
   return found;
 }
 
+ControlLog::ControlLog(const Scratch& scratch) : path_(scratch / "control.log") {
+  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", path_.string().c_str());
+}
+
+ControlLog::~ControlLog() { ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr); }
+
+bool ControlLog::Traced(const std::string& text) const {
+  return Text().find("\"event\":\"trace\",\"text\":\"" + text + "\"") != std::string::npos;
+}
+
+bool ControlLog::WaitForTrace(const std::string& text) const {
+  return WaitUntil([&] { return Traced(text); });
+}
+
 }  // namespace runvex::e2e

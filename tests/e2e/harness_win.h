@@ -86,6 +86,35 @@ std::string WindowText(HWND hwnd);
 std::string ReadText(const fs::path& path);
 // The run-time folders ("Krx_Rt", "Krx_Rt1", ...) now in the temporary folder.
 std::set<std::string> RuntimeFolders();
+
+// Sets an environment variable for the programs a test starts while it lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) { ::SetEnvironmentVariableA(name, value.c_str()); }
+  ~ScopedEnv() { ::SetEnvironmentVariableA(name_, nullptr); }
+
+ private:
+  const char* name_;
+};
+
+// The Flash control's event log (JSON lines) of the programs started while
+// this object lives, kept in `scratch`.
+class ControlLog {
+ public:
+  explicit ControlLog(const Scratch& scratch);
+  ~ControlLog();
+  ControlLog(const ControlLog&) = delete;
+  ControlLog& operator=(const ControlLog&) = delete;
+
+  std::string Text() const { return ReadText(path_); }
+  // Whether the movie traced exactly `text`.
+  bool Traced(const std::string& text) const;
+  // Waits until the movie traced `text`.
+  bool WaitForTrace(const std::string& text) const;
+
+ private:
+  fs::path path_;
+};
 std::string ClassOf(HWND hwnd);
 RECT WindowRect(HWND hwnd);
 RECT ClientRect(HWND hwnd);

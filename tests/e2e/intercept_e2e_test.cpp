@@ -30,8 +30,7 @@ bool ChooseFromContextMenu(const Process& p, HWND main, int position) {
 
 TEST(InterceptedFiles, MovieLoadsVariablesFromInMemoryFiles) {
   Scratch s;
-  const fs::path log = s / "control.log";
-  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log.string().c_str());
+  const ControlLog log(s);
   // Frame 1 asks for both files; frame 3 reports what arrived and quits.
   const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
       "swf version=8 width=200 height=100 rate=20\n"
@@ -54,12 +53,11 @@ TEST(InterceptedFiles, MovieLoadsVariablesFromInMemoryFiles) {
                  {{"Scores.txt", ":InMemoryFile:", std::vector<uint8_t>(scores.begin(), scores.end())}});
   Process p = Process::Start(s / "mem.exe");
   const auto code = p.Wait(60s);
-  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0u);
-  const std::string text = ReadText(log);
-  EXPECT_NE(text.find(R"("event":"trace","text":"1")"), std::string::npos) << text;
-  EXPECT_NE(text.find(R"("event":"trace","text":"4711")"), std::string::npos) << text;
+  const std::string text = log.Text();
+  EXPECT_TRUE(log.Traced("1")) << text;
+  EXPECT_TRUE(log.Traced("4711")) << text;
   // Neither file is on disk: both were read from memory, with their sizes.
   EXPECT_NE(text.find(R"("ok":true,"bytes":15)"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("ok":true,"bytes":21)"), std::string::npos) << text;
@@ -69,8 +67,7 @@ TEST(InterceptedFiles, MovieLoadsVariablesFromInMemoryFiles) {
 
 TEST(InterceptedMenu, EngineItemInTheControlsMenuClosesTheProgram) {
   Scratch s;
-  const fs::path log = s / "control.log";
-  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log.string().c_str());
+  const ControlLog log(s);
   const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
       "swf version=8 width=200 height=100 rate=20\n"
       "background #ffffff\n"
@@ -87,10 +84,9 @@ TEST(InterceptedMenu, EngineItemInTheControlsMenuClosesTheProgram) {
   // The menu holds the engine's item alone.
   ASSERT_TRUE(ChooseFromContextMenu(p, main, 1));
   const auto code = p.Wait(30s);
-  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0u);
-  EXPECT_NE(ReadText(log).find(R"("event":"menu_chosen","id":40006)"), std::string::npos) << ReadText(log);
+  EXPECT_NE(log.Text().find(R"("event":"menu_chosen","id":40006)"), std::string::npos) << log.Text();
 }
 
 // Another program hands the running engine a file with WM_COPYDATA; the
@@ -98,8 +94,7 @@ TEST(InterceptedMenu, EngineItemInTheControlsMenuClosesTheProgram) {
 // lengths claim more than it carries is refused.
 TEST(InterceptedFiles, AFileSentWithCopyDataReachesTheMovie) {
   Scratch s;
-  const fs::path log = s / "control.log";
-  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log.string().c_str());
+  const ControlLog log(s);
   const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
       "swf version=8 width=200 height=100 rate=20\n"
       "doaction\n"
@@ -139,11 +134,10 @@ TEST(InterceptedFiles, AFileSentWithCopyDataReachesTheMovie) {
   EXPECT_EQ(send(111, block("sent.txt", "word=lying", 1000)), 0u);  // claims 1000 bytes, carries 10
   EXPECT_EQ(send(111, block("sent.txt", "word=copied", 11)), 1u);
   const auto code = p.Wait(60s);
-  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0u);
-  const std::string text = ReadText(log);
-  EXPECT_NE(text.find(R"("event":"trace","text":"copied")"), std::string::npos) << text;
+  const std::string text = log.Text();
+  EXPECT_TRUE(log.Traced("copied")) << text;
   EXPECT_EQ(text.find("lying"), std::string::npos);
 }
 
@@ -151,8 +145,7 @@ TEST(InterceptedFiles, AFileSentWithCopyDataReachesTheMovie) {
 // reports its caption to the movie through the menu notification.
 TEST(InterceptedMenu, AStaticItemReportsItsCaptionToTheMovie) {
   Scratch s;
-  const fs::path log = s / "control.log";
-  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log.string().c_str());
+  const ControlLog log(s);
   const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
       "swf version=8 width=200 height=100 rate=20\n"
       "background #ffffff\n"
@@ -171,12 +164,11 @@ TEST(InterceptedMenu, AStaticItemReportsItsCaptionToTheMovie) {
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }));
   ASSERT_TRUE(ChooseFromContextMenu(p, main, 2));  // Alpha, then Beta
   const bool reported = WaitUntil([&] {
-    return ReadText(log).find(R"("event":"set_variable","name":"picked","value":"Beta")") != std::string::npos;
+    return log.Text().find(R"("event":"set_variable","name":"picked","value":"Beta")") != std::string::npos;
   });
   ::PostMessageA(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(p.Wait(), 0u);
-  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
-  EXPECT_TRUE(reported) << ReadText(log);
+  EXPECT_TRUE(reported) << log.Text();
 }
 
 // Path macros in the names the movie loads reach real folders: the run-time
@@ -186,8 +178,7 @@ TEST(InterceptedMenu, AStaticItemReportsItsCaptionToTheMovie) {
 // payload carries files for it (tag ".").
 TEST(InterceptedFiles, MacroPathsAndPlainNamesReachRealFolders) {
   Scratch s;
-  const fs::path log = s / "control.log";
-  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", log.string().c_str());
+  const ControlLog log(s);
   char documents[MAX_PATH] = {};
   ASSERT_TRUE(::SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, TRUE));
   const std::string doc_name = "runvex-e2e-" + std::to_string(::GetCurrentProcessId()) + ".txt";
@@ -217,13 +208,12 @@ TEST(InterceptedFiles, MacroPathsAndPlainNamesReachRealFolders) {
                   {"plain.txt", ".", std::vector<uint8_t>(plain.begin(), plain.end())}});
   Process p = Process::Start(s / "macro.exe");
   const auto code = p.Wait(60s);
-  ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr);
   fs::remove(doc_file);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0u);
-  const std::string text = ReadText(log);
+  const std::string text = log.Text();
   for (const char* value : {"ktemp", "mydoc", "plain"})
-    EXPECT_NE(text.find(std::string(R"("event":"trace","text":")") + value + "\""), std::string::npos) << value << text;
+    EXPECT_TRUE(log.Traced(value)) << value << text;
   // The plain name was looked for in the run-time folder, not beside the program.
   EXPECT_NE(text.find("Krx_Rt"), std::string::npos) << text;
 }

@@ -1,8 +1,8 @@
-#include "intercept/ansi_text_win.h"
+#include "base/ansi_text_win.h"
 
 #include <windows.h>
 
-namespace runvex::intercept {
+namespace runvex::win {
 
 std::string Narrow(const wchar_t* text) {
   const int n = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -22,4 +22,4 @@ std::wstring Widen(const std::string& text) {
   return out;
 }
 
-}  // namespace runvex::intercept
+}  // namespace runvex::win
