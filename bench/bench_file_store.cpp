@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "intercept/virtual_file_store.h"
+#include "files/virtual_file_store.h"
 
-using runvex::intercept::HandleValue;
-using runvex::intercept::kMaxVirtualFiles;
-using runvex::intercept::VirtualFileStore;
+using runvex::files::HandleValue;
+using runvex::files::kMaxVirtualFiles;
+using runvex::files::VirtualFileStore;
 
 namespace {
 
@@ -115,7 +115,7 @@ void BM_Read1MiB(benchmark::State& state) {
   const HandleValue h = *store.OpenLookup("movie.swf");
   std::vector<uint8_t> dst(kMiB);
   for (auto _ : state) {
-    store.Seek(h, 0, runvex::intercept::kSeekBegin);
+    store.Seek(h, 0, runvex::files::kSeekBegin);
     benchmark::DoNotOptimize(store.Read(h, dst.data(), kMiB));
     benchmark::ClobberMemory();
   }

@@ -13,8 +13,8 @@
 
 #include "base/ascii_case.h"
 #include "commands/path_macros.h"
-#include "intercept/copy_data_file.h"
-#include "intercept/virtual_file_store.h"
+#include "files/copy_data_file.h"
+#include "files/virtual_file_store.h"
 
 using namespace runvex;
 
@@ -32,17 +32,17 @@ class FixedFolders final : public commands::MacroFolders {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  intercept::VirtualFileStore store(16);
+  files::VirtualFileStore store(16);
   FixedFolders folders;
   commands::PathMacros macros(folders);
   macros.SetFlashVersion6OrLater(in.ConsumeBool());
   while (in.remaining_bytes() > 0) {
-    const auto handle = static_cast<intercept::HandleValue>(-2 - in.ConsumeIntegralInRange<int>(-3, 20));
+    const auto handle = static_cast<files::HandleValue>(-2 - in.ConsumeIntegralInRange<int>(-3, 20));
     switch (in.ConsumeIntegralInRange<int>(0, 7)) {
       case 0: {
         // Exactly the bytes sent, so that any read past them shows.
         std::vector<uint8_t> block = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 64));
-        intercept::HandleCopyData(intercept::kCopyDataAddFile, block.empty() ? nullptr : block.data(), block.size(),
+        files::HandleCopyData(files::kCopyDataAddFile, block.empty() ? nullptr : block.data(), block.size(),
                                   store);
         break;
       }
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (store.Count() > store.Capacity()) std::abort();
   std::set<std::string> names;
   for (size_t i = 0; i < store.Count(); ++i) {
-    if (!names.insert(base::AsciiUpper(*store.Name(intercept::VirtualHandleOf(i)))).second) std::abort();
+    if (!names.insert(base::AsciiUpper(*store.Name(files::VirtualHandleOf(i)))).second) std::abort();
   }
   return 0;
 }

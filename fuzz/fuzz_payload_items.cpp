@@ -5,8 +5,8 @@
 #include <span>
 
 #include "flash/movie_header.h"
-#include "payload/frame_scheme.h"
-#include "payload/image_decode.h"
+#include "skins/frame_scheme.h"
+#include "skins/image_decode.h"
 
 using namespace runvex;
 
@@ -14,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   flash::ReadMovieHeader(bytes);
   try {
-    payload::ParseBsk(bytes);
-  } catch (const payload::FrameSchemeError&) {
+    skins::ParseBsk(bytes);
+  } catch (const skins::FrameSchemeError&) {
   }
-  if (auto slot = payload::ParseButtonStream(bytes)) {
-    payload::DecodeBmp(slot->data);
-    payload::DecodeJpeg(slot->data);
+  if (auto slot = skins::ParseButtonStream(bytes)) {
+    skins::DecodeBmp(slot->data);
+    skins::DecodeJpeg(slot->data);
   }
-  payload::DecodeBmp(bytes);
-  payload::DecodeJpeg(bytes);
+  skins::DecodeBmp(bytes);
+  skins::DecodeJpeg(bytes);
   return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "commands/command_text.h"
 #include "commands/launcher_win.h"
-#include "commands/pv_registry_win.h"
+#include "registry/pv_registry_win.h"
 #include "flash/shockwave_flash_win.h"
 
 namespace runvex::app {
@@ -311,8 +311,8 @@ std::span<const uint8_t> CommandHostWin::HookSharedBlock() {
   return parts_.hook_shared_block ? parts_.hook_shared_block() : std::span<const uint8_t>();
 }
 
-std::unique_ptr<commands::RegistryAccess> CommandHostWin::CreateRegistry() {
-  return std::make_unique<commands::TPvRegistry>();
+std::unique_ptr<registry::RegistryAccess> CommandHostWin::CreateRegistry() {
+  return std::make_unique<registry::TPvRegistry>();
 }
 
 void CommandHostWin::ReplyMessage(intptr_t result) { ::ReplyMessage(static_cast<LRESULT>(result)); }

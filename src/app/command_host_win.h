@@ -129,7 +129,7 @@ class CommandHostWin final : public commands::CommandHost {
   void DeleteVirtualFile(const std::string& name) override;
   void Launch(const std::string& command_line) override;
   std::span<const uint8_t> HookSharedBlock() override;
-  std::unique_ptr<commands::RegistryAccess> CreateRegistry() override;
+  std::unique_ptr<registry::RegistryAccess> CreateRegistry() override;
   void ReplyMessage(intptr_t result) override;
   bool OfferToPlugIns(std::string& command_text) override;
 

@@ -10,7 +10,7 @@
 #include "app/command_line.h"
 #include "app/main_window_win.h"
 #include "app/splash_win.h"
-#include "settings/instance_window_win.h"
+#include "dialogs/instance_window_win.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const bool created = main_window.Create();
     if (created && !main_window.StartupAbandoned()) {
       // The identity window lets a second start of this build find this one.
-      std::unique_ptr<runvex::settings::TfrmKurlixID> identity;
+      std::unique_ptr<runvex::dialogs::TfrmKurlixID> identity;
       try {
-        identity = std::make_unique<runvex::settings::TfrmKurlixID>(main_window.hwnd());
+        identity = std::make_unique<runvex::dialogs::TfrmKurlixID>(main_window.hwnd());
         identity->SetCaption(std::string(main_window.config().BuildToken()));
       } catch (const std::exception&) {
         identity.reset();  // the program runs; only a second start cannot find it

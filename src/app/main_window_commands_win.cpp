@@ -3,7 +3,7 @@
 // notification that reports a click on one of them back to the movie.
 #include "app/main_window_win.h"
 #include "base/ansi_text_win.h"
-#include "settings/setup_dialog_win.h"
+#include "dialogs/setup_dialog_win.h"
 
 namespace runvex::app {
 

@@ -4,8 +4,8 @@
 #include "app/main_window_win.h"
 #include "flash/flash_module_win.h"
 #include "flash/flash_setup.h"
-#include "intercept/control_menu.h"
-#include "intercept/copy_data_file.h"
+#include "menu/control_menu.h"
+#include "files/copy_data_file.h"
 #include "intercept/import_patcher_win.h"
 
 namespace runvex::app {
@@ -15,9 +15,9 @@ void TfrmMain::InstallInterception() {
   intercept_.held_keys = &held_keys_;
   intercept_.store = &file_store_;
   intercept_.path_macros = &path_macros_;
-  intercept_.menu = intercept::ControlMenuConfigFrom(config_);
+  intercept_.menu = menu::ControlMenuConfigFrom(config_);
   intercept_.menu_settings = [this] {
-    intercept::MenuSettings s;
+    menu::MenuSettings s;
     s.always_on_top = settings_[settings::Setting::AlwaysOnTop];
     s.mute = settings_[settings::Setting::Mute];
     s.audio_mute = settings_[settings::Setting::AudioMute];
@@ -42,7 +42,7 @@ void TfrmMain::HandInMemoryFiles() {
   for (auto& [name, stream] : router_.in_memory_files)
     if (stream) file_store_.AddOrReplace(name, stream->Take());
   router_.in_memory_files.clear();
-  intercept::AddEngineVars(file_store_);
+  files::AddEngineVars(file_store_);
 }
 
 }  // namespace runvex::app
@@ -52,10 +52,10 @@ namespace runvex::app {
 LRESULT TfrmMain::OnCopyData(WPARAM wp, LPARAM lp) {
   const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lp);
   if (!block) return Default(WM_COPYDATA, wp, lp);
-  switch (intercept::HandleCopyData(block->dwData, block->lpData, block->cbData, file_store_)) {
-    case intercept::CopyDataResult::kStored: return 1;
-    case intercept::CopyDataResult::kRefused: return 0;
-    case intercept::CopyDataResult::kNotAFile: break;
+  switch (files::HandleCopyData(block->dwData, block->lpData, block->cbData, file_store_)) {
+    case files::CopyDataResult::kStored: return 1;
+    case files::CopyDataResult::kRefused: return 0;
+    case files::CopyDataResult::kNotAFile: break;
   }
   return Default(WM_COPYDATA, wp, lp);
 }

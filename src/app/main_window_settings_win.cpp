@@ -3,7 +3,7 @@
 #include "app/main_window_win.h"
 #include "settings/record_settings_config.h"
 #include "settings/settings_key_win.h"
-#include "settings/setup_dialog_win.h"
+#include "dialogs/setup_dialog_win.h"
 
 namespace runvex::app {
 
@@ -13,12 +13,12 @@ void TfrmMain::LoadUserSettings() {
 }
 
 void TfrmMain::OpenSetupDialog() {
-  settings::TSetupFrm::Options options;
+  dialogs::TSetupFrm::Options options;
   options.owner = hwnd_;
   options.settings_key_path = settings::SettingsKeyPath(exe_path_);
   options.resources = instance_;
   options.on_closed = [this](bool changed, const settings::SettingsTable& table) { OnSetupClosed(changed, table); };
-  if (!settings::TSetupFrm::Open(config_, settings_, std::move(options)) && configuration_mode_) {
+  if (!dialogs::TSetupFrm::Open(config_, settings_, std::move(options)) && configuration_mode_) {
     // Without its dialog a configuration run has nothing left to do.
     ::PostMessageA(hwnd_, WM_CLOSE, 0, 0);
   }

@@ -16,14 +16,14 @@
 #include "base/local_files.h"
 #include "flash/flash_setup.h"
 #include "flash/install_offer_win.h"
-#include "app/password_hash.h"
+#include "payload/password_hash.h"
 #include "app/resources/resource_ids.h"
-#include "settings/clone_window_win.h"
-#include "settings/setup_dialog_win.h"
-#include "settings/instance_window_win.h"
-#include "settings/password_dialog_win.h"
-#include "settings/progress_pump_win.h"
-#include "settings/progress_window_win.h"
+#include "dialogs/clone_window_win.h"
+#include "dialogs/setup_dialog_win.h"
+#include "dialogs/instance_window_win.h"
+#include "dialogs/password_dialog_win.h"
+#include "base/message_pump_win.h"
+#include "dialogs/progress_window_win.h"
 #include "settings/settings_key_win.h"
 #include "window/host_query.h"
 
@@ -213,7 +213,7 @@ void TfrmMain::OnCreate() {
   if (config_.SingleInstance() == 1) {
     win::KernelHandle other(::OpenMutexA(SYNCHRONIZE, FALSE, token.c_str()));
     if (other) {
-      settings::SignalRunningInstance(token);
+      dialogs::SignalRunningInstance(token);
       startup_abandoned_ = true;
       return;
     }
@@ -303,20 +303,20 @@ void TfrmMain::OnCreate() {
 }
 
 bool TfrmMain::PasswordGate() {
-  const uint32_t cancel_hash = PasswordHash(kPasswordCancelMarker);
+  const uint32_t cancel_hash = payload::PasswordHash(payload::kPasswordCancelMarker);
   const std::string prompt(config_.PasswordPrompt());
   const std::string title(config_.DialogTitle());
   const std::string wrong(config_.WrongPasswordText());
   for (int attempt = 0; attempt < 3; ++attempt) {
-    std::string entered = kPasswordCancelMarker;
+    std::string entered = payload::kPasswordCancelMarker;
     {
-      settings::TfrmPWDialog dialog;
+      dialogs::TfrmPWDialog dialog;
       if (dialog.Create(hwnd_, prompt)) {
         dialog.SetCaption(title);
         if (dialog.Run() == 1) entered = dialog.EnteredText();
       }
     }
-    const uint32_t hash = PasswordHash(entered);
+    const uint32_t hash = payload::PasswordHash(entered);
     if (hash == config_.PasswordHash()) return true;
     if (hash == cancel_hash) return false;
     ::Sleep(333);
@@ -334,7 +334,7 @@ void TfrmMain::ChooseMonitor() {
   for (int number : monitor_.clone_monitors) {
     if (number < 1 || static_cast<size_t>(number) > table.monitors.size()) continue;
     try {
-      clones_.push_back(std::make_unique<settings::TfrmClone>(hwnd_, table.monitors[number - 1].monitor, number));
+      clones_.push_back(std::make_unique<dialogs::TfrmClone>(hwnd_, table.monitors[number - 1].monitor, number));
     } catch (const std::exception&) {
       // That monitor stays without a copy; the movie still plays.
     }
@@ -386,7 +386,7 @@ bool TfrmMain::RunInstallerItem() {
   run.nShow = SW_SHOWNORMAL;
   if (::ShellExecuteExA(&run) && run.hProcess) {
     win::KernelHandle process(run.hProcess);
-    while (::WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT) settings::ProcessPendingMessages();
+    while (::WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT) win::ProcessPendingMessages();
   }
   ::Sleep(1111);
   return true;
@@ -441,9 +441,9 @@ bool TfrmMain::ExtractItems() {
   router_.ClearLists();
   router_.SetHookLibraryWanted(config_.BlockSystemKeys() != 0 || config_.BlockScreenSaver() != 0);
 
-  std::unique_ptr<settings::TfrmProgress> progress;
+  std::unique_ptr<dialogs::TfrmProgress> progress;
   try {
-    progress = std::make_unique<settings::TfrmProgress>(hwnd_, std::string(config_.WindowCaption()),
+    progress = std::make_unique<dialogs::TfrmProgress>(hwnd_, std::string(config_.WindowCaption()),
                                                         monitor_.monitor.left, monitor_.monitor.top);
     progress->SetMessage(std::string(config_.ExtractionProgressText()));
   } catch (const std::exception&) {
@@ -451,10 +451,10 @@ bool TfrmMain::ExtractItems() {
   }
   if (progress && config_.ShowExtractionProgress() == 1) {
     progress->Show();
-    settings::ProcessPendingMessages();
+    win::ProcessPendingMessages();
     if (exe_size_ < 20000000) {
       for (int i = 0; i < 10; ++i) {
-        settings::ProcessPendingMessages();
+        win::ProcessPendingMessages();
         ::Sleep(100);
       }
     }
@@ -586,17 +586,17 @@ LRESULT TfrmMain::OnTrayIcon(LPARAM lp) {
 
 void TfrmMain::LoadCaptionControls() {
   if (config_.UseFrameScheme() != 1 || !router_.frame_scheme) return;
-  std::array<std::optional<payload::SlotImage>, 12> slots;
+  std::array<std::optional<skins::SlotImage>, 12> slots;
   const auto& scheme = router_.frame_scheme->Bytes();
   if (router_.frame_scheme_extension == ".bsk") {
     try {
-      slots = payload::ParseBsk(scheme).slots;
-    } catch (const payload::FrameSchemeError&) {
+      slots = skins::ParseBsk(scheme).slots;
+    } catch (const skins::FrameSchemeError&) {
       // A scheme that does not read gives buttons without pictures.
     }
   } else {
     for (size_t i = 0; i < slots.size(); ++i)
-      if (router_.button_slots[i].stream) slots[i] = payload::ParseButtonStream(router_.button_slots[i].stream->Bytes());
+      if (router_.button_slots[i].stream) slots[i] = skins::ParseButtonStream(router_.button_slots[i].stream->Bytes());
   }
   caption_.Load(config_, slots, instance_);
 }
@@ -785,7 +785,7 @@ void TfrmMain::OnDestroy() {
   }
   folder_mutex_.Reset();
   clones_.clear();
-  settings::TSetupFrm::DestroyActive();
+  dialogs::TSetupFrm::DestroyActive();
   ::PostQuitMessage(0);
 }
 

@@ -21,17 +21,17 @@
 #include "commands/code_page_win.h"
 #include "commands/escape_decoding.h"
 #include "commands/path_macros.h"
-#include "desktop/custom_menu_items.h"
+#include "menu/custom_menu_items.h"
 #include "commands/shell_folders_win.h"
 #include "desktop/tray_icon_win.h"
 #include "flash/movie_header.h"
 #include "flash/shockwave_flash_win.h"
 #include "intercept/intercept_context_win.h"
-#include "intercept/virtual_file_store.h"
+#include "files/virtual_file_store.h"
 #include "payload/config_record.h"
 #include "payload/folder_maker_win.h"
 #include "payload/payload_router.h"
-#include "settings/clone_window_win.h"
+#include "dialogs/clone_window_win.h"
 #include "settings/user_settings.h"
 #include "window/caption_controls_win.h"
 #include "window/held_keys.h"
@@ -174,7 +174,7 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   settings::SettingsTable settings_;
   window::HeldKeys held_keys_;
 
-  intercept::VirtualFileStore file_store_;
+  files::VirtualFileStore file_store_;
   commands::WinMacroFolders macro_folders_;
   commands::AnsiCodePage code_page_;
   commands::PathMacros path_macros_{macro_folders_, [this](std::string_view text, std::size_t start) {
@@ -183,10 +183,10 @@ class TfrmMain final : public flash::SiteHost, public flash::FlashEvents {
   intercept::InterceptContext intercept_;
   desktop::TrayIcon tray_;
   window::CaptionControls caption_;
-  desktop::CustomMenuItems custom_items_;
+  menu::CustomMenuItems custom_items_;
   std::unique_ptr<CommandHostWin> commands_;
   HCURSOR custom_cursor_ = nullptr;  // from the payload's cursor file
-  std::vector<std::unique_ptr<settings::TfrmClone>> clones_;
+  std::vector<std::unique_ptr<dialogs::TfrmClone>> clones_;
   Size movie_size_;
 };
 

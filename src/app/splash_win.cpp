@@ -3,7 +3,7 @@
 #include "app/startup_tools.h"
 #include "app/tool_runner_win.h"
 #include "base/win_handles.h"
-#include "settings/progress_pump_win.h"
+#include "base/message_pump_win.h"
 
 namespace runvex::app {
 namespace {
@@ -62,7 +62,7 @@ void ShowSplash(HINSTANCE instance, const SplashRequest& r) {
     ::UpdateWindow(splash);
     for (int i = 0; i < r.seconds * 10; ++i) {
       ::Sleep(100);
-      settings::ProcessPendingMessages();
+      win::ProcessPendingMessages();
     }
     ::DestroyWindow(splash);
   }

@@ -15,7 +15,7 @@
 
 #include "base/geometry.h"
 #include "commands/programmed_move.h"
-#include "commands/registry_access.h"
+#include "registry/registry_access.h"
 
 namespace runvex::commands {
 
@@ -155,7 +155,7 @@ class CommandHost {
   // The hook library's shared block; empty when it does not exist.
   virtual std::span<const uint8_t> HookSharedBlock() = 0;
   // A registry object for one command.
-  virtual std::unique_ptr<RegistryAccess> CreateRegistry() = 0;
+  virtual std::unique_ptr<registry::RegistryAccess> CreateRegistry() = 0;
 
   // Releases a sender that waits in a sent message (ReplyMessage).
   virtual void ReplyMessage(intptr_t result) = 0;

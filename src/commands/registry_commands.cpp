@@ -4,7 +4,7 @@
 
 namespace runvex::commands {
 
-void WriteRegistryValue(RegistryAccess& registry, std::string_view target_text, bool lazy) {
+void WriteRegistryValue(registry::RegistryAccess& registry, std::string_view target_text, bool lazy) {
   const RegistryTarget target = ParseRegistryTarget(target_text);
   registry.SetRoot(target.root);
   registry.SetLazyWrite(lazy);
@@ -15,11 +15,11 @@ void WriteRegistryValue(RegistryAccess& registry, std::string_view target_text, 
     } else if (const auto v = ParseDecimal(target.data)) {
       registry.WriteInteger(target.value_name, *v);
     }
-  } catch (const RegistryError&) {
+  } catch (const registry::RegistryError&) {
   }
 }
 
-std::string ReadRegistryValue(RegistryAccess& registry, std::string_view target_text) {
+std::string ReadRegistryValue(registry::RegistryAccess& registry, std::string_view target_text) {
   const RegistryTarget target = ParseRegistryTarget(target_text);
   registry.SetRoot(target.root);
   std::string status = "nothing";
@@ -32,7 +32,7 @@ std::string ReadRegistryValue(RegistryAccess& registry, std::string_view target_
         value = target.type == RegistryValueType::kString ? registry.ReadString(target.value_name)
                                                         : Decimal(registry.ReadInteger(target.value_name));
       }
-    } catch (const RegistryError&) {
+    } catch (const registry::RegistryError&) {
     }
   }
   return "RegFound=" + status + "&RegValue=" + value;

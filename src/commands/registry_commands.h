@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "commands/registry_access.h"
+#include "commands/registry_target.h"
+#include "registry/registry_access.h"
 
 namespace runvex::commands {
 
@@ -15,11 +16,11 @@ inline constexpr const char* kReadRegFileName = "ReadReg.txt";
 // is off for the waiting prefixes, so that the key is flushed when it closes.
 // Nothing is reported: a key that does not open or a failing write leaves no
 // trace, and integer data that is not a decimal integer writes nothing.
-void WriteRegistryValue(RegistryAccess& registry, std::string_view target_text, bool lazy);
+void WriteRegistryValue(registry::RegistryAccess& registry, std::string_view target_text, bool lazy);
 
 // The text "RegFound=" status "&RegValue=" value, with status "nothing" (the
 // key does not open for reading), "key" (no such value) or "value"; the value
 // is the one read, or the registry target's data when nothing was read.
-std::string ReadRegistryValue(RegistryAccess& registry, std::string_view target_text);
+std::string ReadRegistryValue(registry::RegistryAccess& registry, std::string_view target_text);
 
 }  // namespace runvex::commands

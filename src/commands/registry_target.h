@@ -3,12 +3,14 @@
 // as in `INT:HKEY_LOCAL_MACHINE\Software\Acme\Game\HighScore=0`.
 #pragma once
 
+#include "registry/registry_access.h"
+
 #include <string>
 #include <string_view>
 
 namespace runvex::commands {
 
-enum class RegistryRoot { kCurrentUser, kLocalMachine, kClassesRoot };
+using registry::RegistryRoot;
 enum class RegistryValueType { kString, kInteger };
 
 struct RegistryTarget {

@@ -4,7 +4,7 @@
 
 #include "base/win_handles.h"
 #include "flash/install_page.h"
-#include "settings/progress_pump_win.h"
+#include "base/message_pump_win.h"
 
 namespace runvex::flash {
 namespace {
@@ -86,7 +86,7 @@ bool RunInstallPage(HINSTANCE instance, const std::function<bool()>& try_create)
   win::KernelHandle browser(run.hProcess);
   for (;;) {
     ::Sleep(2000);
-    settings::ProcessPendingMessages();
+    win::ProcessPendingMessages();
     if (try_create()) return true;
     if (!browser || ::WaitForSingleObject(browser.Get(), 0) != WAIT_TIMEOUT) return false;
   }

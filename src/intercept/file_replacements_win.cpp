@@ -17,13 +17,13 @@ namespace runvex::intercept {
 
 namespace {
 
-HandleValue ValueOf(HANDLE h) { return reinterpret_cast<HandleValue>(h); }
-HANDLE HandleOf(HandleValue v) { return reinterpret_cast<HANDLE>(v); }
+files::HandleValue ValueOf(HANDLE h) { return reinterpret_cast<files::HandleValue>(h); }
+HANDLE HandleOf(files::HandleValue v) { return reinterpret_cast<HANDLE>(v); }
 
 // The store when a handle designates one of its entries.
-VirtualFileStore* StoreFor(HANDLE h) {
+files::VirtualFileStore* StoreFor(HANDLE h) {
   InterceptContext* ctx = CurrentContext();
-  if (!ctx || !ctx->store || !IsVirtualHandle(ValueOf(h))) return nullptr;
+  if (!ctx || !ctx->store || !files::IsVirtualHandle(ValueOf(h))) return nullptr;
   return ctx->store;
 }
 
@@ -40,7 +40,7 @@ std::optional<PreparedPath> Prepare(const std::string& path) {
   return PreparePath(path, *ctx->path_macros);
 }
 
-VirtualFileStore* Store() {
+files::VirtualFileStore* Store() {
   InterceptContext* ctx = CurrentContext();
   return ctx ? ctx->store : nullptr;
 }
@@ -80,7 +80,7 @@ HANDLE CreateFileBy(Api api, const Char* name, DWORD access, DWORD share, LPSECU
   return ByName(
       name, [&](const Char* path) { return real_fn(path, access, share, security, disposition, flags, template_file); },
       [&](const std::string& lookup) -> std::optional<HANDLE> {
-        VirtualFileStore* store = Store();
+        files::VirtualFileStore* store = Store();
         if (!store || !(access & GENERIC_READ)) return std::nullopt;
         if (auto h = store->OpenLookup(lookup)) return HandleOf(*h);
         return std::nullopt;
@@ -93,7 +93,7 @@ DWORD AttributesBy(Api api, const Char* name) {
   return ByName(
       name, [&](const Char* path) { return real_fn(path); },
       [&](const std::string& lookup) -> std::optional<DWORD> {
-        VirtualFileStore* store = Store();
+        files::VirtualFileStore* store = Store();
         if (store && store->OpenLookup(lookup)) return DWORD{FILE_ATTRIBUTE_READONLY};
         return std::nullopt;
       });
@@ -105,7 +105,7 @@ HANDLE FindFirstBy(Api api, const Char* name, Data* data) {
   return ByName(
       name, [&](const Char* path) { return real_fn(path, data); },
       [&](const std::string& lookup) -> std::optional<HANDLE> {
-        VirtualFileStore* store = Store();
+        files::VirtualFileStore* store = Store();
         if (!store || !RangeWritable(data, sizeof *data)) return std::nullopt;
         const auto found = store->FindLookup(lookup);
         if (!found) return std::nullopt;
@@ -149,7 +149,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR name, LPWIN32_FIND_DATAW data) {
 }
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped) {
-  if (VirtualFileStore* store = StoreFor(file)) {
+  if (files::VirtualFileStore* store = StoreFor(file)) {
     if (count == 0) return TRUE;
     if (RangeWritable(buffer, count) && (!read || RangeWritable(read, sizeof *read))) {
       if (const auto got = store->Read(ValueOf(file), buffer, count)) {
@@ -162,7 +162,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOV
 }
 
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWORD method) {
-  if (VirtualFileStore* store = StoreFor(file)) {
+  if (files::VirtualFileStore* store = StoreFor(file)) {
     if (!distance_high || RangeWritable(distance_high, sizeof *distance_high)) {
       if (const auto position = store->Seek(ValueOf(file), distance, method)) {
         if (distance_high) *distance_high = 0;
@@ -174,7 +174,7 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWO
 }
 
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
-  if (VirtualFileStore* store = StoreFor(file)) {
+  if (files::VirtualFileStore* store = StoreFor(file)) {
     if (!size_high || RangeWritable(size_high, sizeof *size_high)) {
       if (const auto size = store->Size(ValueOf(file))) {
         if (size_high) *size_high = 0;

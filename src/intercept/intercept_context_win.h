@@ -13,8 +13,8 @@
 #include <string>
 
 #include "commands/path_macros.h"
-#include "intercept/control_menu.h"
-#include "intercept/virtual_file_store.h"
+#include "menu/control_menu.h"
+#include "files/virtual_file_store.h"
 #include "window/held_keys.h"
 
 namespace runvex::intercept {
@@ -30,13 +30,13 @@ struct InterceptContext {
   // calls are ignored from then on.
   std::atomic<bool> custom_cursor{false};
   // The virtual file store; null serves nothing from memory.
-  VirtualFileStore* store = nullptr;
+  files::VirtualFileStore* store = nullptr;
   // The path macros; null expands nothing.
   commands::PathMacros* path_macros = nullptr;
   // The context menu: configuration, current user settings, window state and
   // the static custom items' click handler (the menu notification).
-  ControlMenuConfig menu;
-  std::function<MenuSettings()> menu_settings;
+  menu::ControlMenuConfig menu;
+  std::function<menu::MenuSettings()> menu_settings;
   std::function<bool()> maximized_or_full_screen;
   std::function<void(const std::string& caption)> menu_notification;
   // The platform: GetFileAttributesW is intercepted only on Windows NT.

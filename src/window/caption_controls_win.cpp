@@ -1,6 +1,6 @@
 #include "window/caption_controls_win.h"
 
-#include "payload/image_decode.h"
+#include "skins/image_decode.h"
 
 namespace runvex::window {
 namespace {
@@ -16,9 +16,9 @@ COLORREF ToColorRef(int32_t colour) {
 // A bitmap of the decoded picture; nothing when the slot holds no picture
 // GDI can show. Icons in a slot are loaded by the system's icon loader and
 // drawn onto a bitmap of their own size.
-std::optional<payload::Image> DecodeSlot(const payload::SlotImage& slot) {
-  if (slot.class_name == "TBitmap") return payload::DecodeBmp(slot.data);
-  if (slot.class_name == "TJPEGImage") return payload::DecodeJpeg(slot.data);
+std::optional<skins::Image> DecodeSlot(const skins::SlotImage& slot) {
+  if (slot.class_name == "TBitmap") return skins::DecodeBmp(slot.data);
+  if (slot.class_name == "TJPEGImage") return skins::DecodeJpeg(slot.data);
   return std::nullopt;
 }
 
@@ -35,7 +35,7 @@ HICON DecodeIcon(const std::vector<uint8_t>& data, int* width, int* height) {
                                     *height, LR_DEFAULTCOLOR);
 }
 
-HBITMAP ToBitmap(const payload::Image& image) {
+HBITMAP ToBitmap(const skins::Image& image) {
   if (image.width <= 0 || image.height <= 0) return nullptr;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -55,7 +55,7 @@ RECT ToRECT(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 }  // namespace
 
 void CaptionControls::Load(const payload::ConfigRecord& config,
-                           const std::array<std::optional<payload::SlotImage>, 12>& slots, HINSTANCE instance) {
+                           const std::array<std::optional<skins::SlotImage>, 12>& slots, HINSTANCE instance) {
   design_ = {config.DesignClientWidth(), config.DesignClientHeight()};
   struct ButtonConfig {
     bool visible;

@@ -14,7 +14,7 @@
 #include "app/initial_layout.h"
 #include "base/win_handles.h"
 #include "payload/config_record.h"
-#include "payload/frame_scheme.h"
+#include "skins/frame_scheme.h"
 
 namespace runvex::window {
 
@@ -33,7 +33,7 @@ class CaptionControls {
   // Takes the visible controls from the record and their pictures from the
   // frame scheme's button slots; a slot that does not decode leaves its
   // button without a picture.
-  void Load(const payload::ConfigRecord& config, const std::array<std::optional<payload::SlotImage>, 12>& slots,
+  void Load(const payload::ConfigRecord& config, const std::array<std::optional<skins::SlotImage>, 12>& slots,
             HINSTANCE instance);
   // Places every control for a client area of `client`.
   void LayOut(app::Size client);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "desktop/static_menu_items.h"
-#include "intercept/control_menu.h"
+#include "menu/static_menu_items.h"
+#include "menu/control_menu.h"
 
-namespace runvex::intercept {
+namespace runvex::menu {
 namespace {
 
 struct Item {
@@ -172,30 +172,30 @@ TEST(ControlMenu, EngineItemIdsMapToMainWindowCodes) {
 }
 
 TEST(StaticMenuItems, LinesAndKeptItems) {
-  EXPECT_EQ(desktop::SplitMenuLines("a\r\nb\rc\nd\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
-  EXPECT_EQ(desktop::SplitMenuLines("\n\nx"), (std::vector<std::string>{"", "", "x"}));
-  EXPECT_TRUE(desktop::SplitMenuLines("").empty());
+  EXPECT_EQ(menu::SplitMenuLines("a\r\nb\rc\nd\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(menu::SplitMenuLines("\n\nx"), (std::vector<std::string>{"", "", "x"}));
+  EXPECT_TRUE(menu::SplitMenuLines("").empty());
 
   const std::string text = "A\n\n\nB\nB\n-\nC";
-  const auto kept = desktop::KeptStaticMenuItems(text);
+  const auto kept = menu::KeptStaticMenuItems(text);
   ASSERT_EQ(kept.size(), 5u);
   EXPECT_EQ(kept[0].caption, "A");
   EXPECT_EQ(kept[1].caption, "-");
   EXPECT_EQ(kept[2].id, 41003u);
   EXPECT_EQ(kept[3].caption, "-");
   EXPECT_EQ(kept[3].id, 41005u);
-  EXPECT_EQ(desktop::StaticMenuItemCaption(text, 41006), "C");
-  EXPECT_FALSE(desktop::StaticMenuItemCaption(text, 41004));  // the repeated B was not kept
-  EXPECT_FALSE(desktop::StaticMenuItemCaption(text, 42000));
+  EXPECT_EQ(menu::StaticMenuItemCaption(text, 41006), "C");
+  EXPECT_FALSE(menu::StaticMenuItemCaption(text, 41004));  // the repeated B was not kept
+  EXPECT_FALSE(menu::StaticMenuItemCaption(text, 42000));
 }
 
 TEST(StaticMenuItems, LinesBeyondTheClickRangeAreLeftOut) {
   std::string text;
   for (int i = 0; i < 1001; ++i) text += (i % 2 ? "-\n" : "x\n");
-  const auto kept = desktop::KeptStaticMenuItems(text);
+  const auto kept = menu::KeptStaticMenuItems(text);
   ASSERT_FALSE(kept.empty());
   EXPECT_EQ(kept.back().id, 41999u);
 }
 
 }  // namespace
-}  // namespace runvex::intercept
+}  // namespace runvex::menu

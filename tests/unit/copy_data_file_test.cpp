@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "intercept/copy_data_file.h"
+#include "files/copy_data_file.h"
 
-using namespace runvex::intercept;
+using namespace runvex::files;
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <jpeglib.h>
 
-#include "payload/frame_scheme.h"
-#include "payload/image_decode.h"
+#include "skins/frame_scheme.h"
+#include "skins/image_decode.h"
 
-using namespace runvex::payload;
+using namespace runvex::skins;
 
 namespace {
 

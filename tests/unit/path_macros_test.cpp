@@ -5,7 +5,7 @@
 
 #include "commands/path_macros.h"
 #include "intercept/path_preparation.h"
-#include "intercept/virtual_file_store.h"
+#include "files/virtual_file_store.h"
 
 using namespace runvex;
 using commands::PathMacros;
@@ -190,7 +190,7 @@ TEST(PathPreparation, RewrittenPathOrLookupText) {
   // The lookup text finds a stored file whatever the folder and case.
   FakeFolders folders;
   PathMacros macros(folders);
-  intercept::VirtualFileStore store;
+  files::VirtualFileStore store;
   store.AddOrReplace("data.txt", {'1'});
   EXPECT_EQ(store.OpenLookup(intercept::PreparePath("%inmem%/Data.txt", macros).lookup_text), -2);
   EXPECT_EQ(store.OpenLookup(intercept::PreparePath("C:\\any\\DATA.TXT", macros).lookup_text), -2);

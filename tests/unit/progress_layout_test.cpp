@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "settings/progress_layout.h"
+#include "dialogs/progress_layout.h"
 
 using namespace runvex;
-using namespace runvex::settings;
+using namespace runvex::dialogs;
 
 TEST(ProgressLayout, MessageWidensContentToTheWiderOfLabelAndBar) {
   // A short text keeps the bar's width; a long one widens everything.

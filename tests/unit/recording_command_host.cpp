@@ -98,14 +98,14 @@ std::string Upper(std::string t) {
 }
 
 // One registry object: opens keys of the fake data relative to its root.
-class FakeRegistry final : public RegistryAccess {
+class FakeRegistry final : public registry::RegistryAccess {
  public:
   FakeRegistry(RecordingCommandHost& host) : host_(host) {}
   ~FakeRegistry() override {
     if (!current_.empty()) host_.Record(lazy_ ? "reg close" : "reg flush and close");
   }
-  void SetRoot(RegistryRoot root) override {
-    root_ = root == RegistryRoot::kCurrentUser ? "HKCU" : root == RegistryRoot::kLocalMachine ? "HKLM" : "HKCR";
+  void SetRoot(registry::RegistryRoot root) override {
+    root_ = root == registry::RegistryRoot::kCurrentUser ? "HKCU" : root == registry::RegistryRoot::kLocalMachine ? "HKLM" : "HKCR";
   }
   void SetLazyWrite(bool lazy) override { lazy_ = lazy; }
   bool OpenKey(const std::string& path, bool create) override {
@@ -130,14 +130,14 @@ class FakeRegistry final : public RegistryAccess {
   bool ValueExists(const std::string& name) override { return Values().count(Upper(name)) != 0; }
   std::string ReadString(const std::string& name) override {
     const auto it = Values().find(Upper(name));
-    if (it == Values().end()) throw RegistryError(FailedToGetDataMessage(name));
-    if (!it->second.is_string) throw RegistryError(InvalidDataTypeMessage(name));
+    if (it == Values().end()) throw registry::RegistryError(registry::FailedToGetDataMessage(name));
+    if (!it->second.is_string) throw registry::RegistryError(registry::InvalidDataTypeMessage(name));
     return it->second.text;
   }
   int32_t ReadInteger(const std::string& name) override {
     const auto it = Values().find(Upper(name));
-    if (it == Values().end()) throw RegistryError(FailedToGetDataMessage(name));
-    if (it->second.is_string) throw RegistryError(InvalidDataTypeMessage(name));
+    if (it == Values().end()) throw registry::RegistryError(registry::FailedToGetDataMessage(name));
+    if (it->second.is_string) throw registry::RegistryError(registry::InvalidDataTypeMessage(name));
     return it->second.number;
   }
   void WriteString(const std::string& name, const std::string& value) override {
@@ -161,6 +161,6 @@ class FakeRegistry final : public RegistryAccess {
 
 }  // namespace
 
-std::unique_ptr<RegistryAccess> RecordingCommandHost::CreateRegistry() { return std::make_unique<FakeRegistry>(*this); }
+std::unique_ptr<registry::RegistryAccess> RecordingCommandHost::CreateRegistry() { return std::make_unique<FakeRegistry>(*this); }
 
 }  // namespace runvex::commands::testing

@@ -88,7 +88,7 @@ class RecordingCommandHost : public CommandHost {
   void DeleteVirtualFile(const std::string& name) override { Record("delete file " + name); }
   void Launch(const std::string& command_line) override { Record("launch " + command_line); }
   std::span<const uint8_t> HookSharedBlock() override { return shared_block; }
-  std::unique_ptr<RegistryAccess> CreateRegistry() override;
+  std::unique_ptr<registry::RegistryAccess> CreateRegistry() override;
   void ReplyMessage(intptr_t result) override { Record("reply " + std::to_string(result)); }
   bool OfferToPlugIns(std::string& command_text) override;
 

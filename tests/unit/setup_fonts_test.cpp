@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "payload/config_record.h"
-#include "settings/setup_fonts.h"
+#include "dialogs/setup_fonts.h"
 
-using namespace runvex::settings;
+using namespace runvex::dialogs;
 using runvex::payload::StoreInt32;
 
 namespace {

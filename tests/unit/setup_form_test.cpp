@@ -2,10 +2,11 @@
 
 #include "base/colour.h"
 #include "payload/config_record.h"
-#include "settings/setup_form.h"
+#include "dialogs/setup_form.h"
 
 using namespace runvex;
 using namespace runvex::settings;
+using namespace runvex::dialogs;
 using payload::ConfigRecord;
 using payload::Field;
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "settings/setup_layout.h"
+#include "dialogs/setup_layout.h"
 
 using namespace runvex;
-using namespace runvex::settings;
+using namespace runvex::dialogs;
 
 namespace {
 

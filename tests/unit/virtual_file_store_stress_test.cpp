@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "intercept/virtual_file_store.h"
+#include "files/virtual_file_store.h"
 
-using namespace runvex::intercept;
+using namespace runvex::files;
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "intercept/name_index.h"
-#include "intercept/virtual_file_store.h"
+#include "files/name_index.h"
+#include "files/virtual_file_store.h"
 
-using namespace runvex::intercept;
+using namespace runvex::files;
 
 namespace {
 

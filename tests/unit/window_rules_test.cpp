@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flash/flash_setup.h"
-#include "desktop/custom_menu_items.h"
+#include "menu/custom_menu_items.h"
 #include "desktop/tray_tip.h"
 #include "window/held_keys.h"
 #include "window/host_query.h"
@@ -59,7 +59,7 @@ TEST(TrayTip, NameUpToTheFirstExeInAnyCaseAtMost127Characters) {
 }
 
 TEST(CustomMenuItems, TheMoviesMenuCommandsEditOneListWithoutRegardToCase) {
-  desktop::CustomMenuItems items;
+  menu::CustomMenuItems items;
   for (const char* c : {"Red", "red", "Blue", ""}) items.Add(c);
   items.Check("BLUE", true);
   items.Check("Green", true);  // absent: nothing happens

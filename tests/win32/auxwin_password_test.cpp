@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "app/resources/resource_ids.h"
-#include "settings/password_dialog_win.h"
+#include "dialogs/password_dialog_win.h"
 
-using runvex::settings::TfrmPWDialog;
+using runvex::dialogs::TfrmPWDialog;
 
 namespace {
 

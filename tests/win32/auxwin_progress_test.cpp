@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "settings/progress_window_win.h"
+#include "dialogs/progress_window_win.h"
 
-using runvex::settings::TfrmProgress;
+using runvex::dialogs::TfrmProgress;
 
 namespace {
 

@@ -11,10 +11,11 @@
 #include <string>
 
 #include "payload/config_record.h"
-#include "settings/setup_dialog_win.h"
+#include "dialogs/setup_dialog_win.h"
 
 using namespace runvex;
 using namespace runvex::settings;
+using namespace runvex::dialogs;
 using payload::ConfigRecord;
 using payload::Field;
 

@@ -97,7 +97,7 @@ TEST_F(ImportPatch, PassOverAModuleSendsItsImportedCallsToTheReplacements) {
 
   window::HeldKeys keys;
   keys.Press('Q');
-  VirtualFileStore store;
+  files::VirtualFileStore store;
   store.AddOrReplace("movie.swf", std::vector<uint8_t>{'F', 'W', 'S', 9});
   context_.held_keys = &keys;
   context_.main_window = ::GetDesktopWindow();

@@ -50,7 +50,7 @@ class Replacements : public ::testing::Test {
     unsigned DriveType(const std::string&) override { return 0; }
   };
 
-  VirtualFileStore store_;
+  files::VirtualFileStore store_;
   window::HeldKeys keys_;
   TempFolders folders_;
   commands::PathMacros macros_{folders_};
@@ -325,7 +325,7 @@ class ControlMenu : public Replacements {
     context_.menu.captions = {"", "Always on top", "Sound", "", "", "", "Maximize", "Close"};
     context_.menu.restore_caption = "Restore";
     context_.menu_settings = [] {
-      MenuSettings s;
+      menu::MenuSettings s;
       s.always_on_top = 1;
       s.mute = 0;
       return s;
@@ -402,7 +402,7 @@ TEST_F(ControlMenu, AWindowThatAsksToKeepItsProcedureIsLeftAlone) {
 }
 
 TEST_F(ControlMenu, EmptyWhenNothingIsWanted) {
-  context_.menu = ControlMenuConfig{};
+  context_.menu = menu::ControlMenuConfig{};
   HMENU menu = ::CreatePopupMenu();
   ::AppendMenuA(menu, MF_STRING, 20042, "Zoom In");
   ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);

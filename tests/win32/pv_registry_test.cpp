@@ -4,11 +4,12 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include "commands/pv_reg_ini_file_win.h"
-#include "commands/pv_registry_win.h"
+#include "registry/pv_reg_ini_file_win.h"
+#include "registry/pv_registry_win.h"
 #include "commands/registry_commands.h"
 
 using namespace runvex::commands;
+using namespace runvex::registry;
 
 namespace {
 

@@ -17,7 +17,7 @@
 #define TOML_ASSERT(expr) static_assert(true)
 #include <toml++/toml.h>
 
-#include "app/password_hash.h"
+#include "payload/password_hash.h"
 #include "builder/item_tags.h"
 #include "builder/record_coverage.h"
 #include "builder/toml_guard.h"
@@ -329,8 +329,8 @@ void Loader::ApplyPassword(const toml::node& n) {
       Fail(given_line_[static_cast<size_t>(f)],
            std::string(payload::InfoOf(f).name) + " cannot be given together with password, which sets it");
   const std::string text = Ansi(n, "password", Text(n, "password"));
-  if (app::TrimControl(text).empty()) Fail(LineOf(n), "password is empty (after removing blanks at its ends)");
-  project_.record.Set<uint32_t>(Field::PasswordHash, app::PasswordHash(text));
+  if (payload::TrimControl(text).empty()) Fail(LineOf(n), "password is empty (after removing blanks at its ends)");
+  project_.record.Set<uint32_t>(Field::PasswordHash, payload::PasswordHash(text));
   project_.record.Set<int32_t>(Field::PasswordEnabled, 1);
 }
 
