@@ -1,5 +1,6 @@
-// Owning wrappers for Win32 handles and COM pointers. Every HANDLE, HKEY,
-// HGDIOBJ, HRGN and interface pointer the engine holds lives in one of these.
+// Owning wrappers for Win32 handles, device contexts, selections and COM
+// pointers. Every HANDLE, HKEY, HDC, HGDIOBJ, HRGN, selection and interface
+// pointer the engine holds lives in one of these.
 #pragma once
 
 #include <windows.h>
@@ -80,6 +81,67 @@ using Region = Owned<HRGN, RegionTraits>;
 using Module = Owned<HMODULE, ModuleTraits>;
 using GlobalMemory = Owned<HGLOBAL, GlobalTraits>;
 using Icon = Owned<HICON, IconTraits>;
+
+// A window's device context from GetDC (nullptr: the screen), released with
+// ReleaseDC by the same window.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND hwnd) : hwnd_(hwnd), dc_(::GetDC(hwnd)) {}
+  ~WindowDc() { if (dc_) ::ReleaseDC(hwnd_, dc_); }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC Get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND hwnd_;
+  HDC dc_;
+};
+
+// A memory device context from CreateCompatibleDC, deleted with DeleteDC.
+class MemoryDc {
+ public:
+  explicit MemoryDc(HDC compatible_with) : dc_(::CreateCompatibleDC(compatible_with)) {}
+  ~MemoryDc() { if (dc_) ::DeleteDC(dc_); }
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+  HDC Get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HDC dc_;
+};
+
+// Selects an object into a device context and puts the previous one back
+// when it goes out of scope. A failed selection restores nothing.
+class SelectionRestore {
+ public:
+  SelectionRestore(HDC dc, HGDIOBJ object) : dc_(dc), old_(dc && object ? ::SelectObject(dc, object) : nullptr) {}
+  ~SelectionRestore() { if (old_ && old_ != HGDI_ERROR) ::SelectObject(dc_, old_); }
+  SelectionRestore(const SelectionRestore&) = delete;
+  SelectionRestore& operator=(const SelectionRestore&) = delete;
+  explicit operator bool() const { return old_ != nullptr && old_ != HGDI_ERROR; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// BeginPaint and EndPaint around one WM_PAINT.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND hwnd) : hwnd_(hwnd), dc_(::BeginPaint(hwnd, &ps_)) {}
+  ~PaintDc() { ::EndPaint(hwnd_, &ps_); }
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+  HDC Get() const { return dc_; }
+  const RECT& Dirty() const { return ps_.rcPaint; }
+
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT ps_{};
+  HDC dc_;
+};
 
 // A COM interface pointer that holds one reference.
 template <typename I>
