@@ -2,15 +2,6 @@
 
 namespace runvex::app {
 
-int32_t MulDivRound(int64_t a, int64_t b, int64_t c, int32_t fallback) {
-  if (c == 0) return fallback;
-  int64_t num = a * b;
-  const bool negative = (num < 0) != (c < 0);
-  const int64_t an = num < 0 ? -num : num, ac = c < 0 ? -c : c;
-  const int64_t q = (an + ac / 2) / ac;
-  return static_cast<int32_t>(negative ? -q : q);
-}
-
 Size MovieSize(const flash::MovieHeader& h) { return {(h.xmax - h.xmin) / 20, (h.ymax - h.ymin) / 20}; }
 
 Size ConfiguredSize(int32_t width, int32_t height, int32_t size_in_percent, const Rect& monitor) {
@@ -72,26 +63,6 @@ Placement PlaceWindow(const PlacementConfig& c, Size size, const Rect& monitor, 
   const int32_t top = VerticalPlacement(c.vertical_position, monitor, size.height, c.window_top);
   p.bounds = {left, top, left + size.width, top + size.height};
   return p;
-}
-
-namespace {
-
-// One axis: `pos` and `extent` of the control; near/far anchor bits.
-int32_t ReanchorAxis(int32_t pos, int32_t extent, bool near, bool far, int32_t client, int32_t design) {
-  if (far && !near) return client + pos - design;
-  if (!near && !far) return MulDivRound(pos + extent / 2, client, design, pos + extent / 2) - extent / 2;
-  return pos;
-}
-
-}  // namespace
-
-Rect ReanchorControl(const Rect& c, uint8_t anchors, Size client, Size design) {
-  const int32_t w = c.Width(), h = c.Height();
-  const int32_t left = ReanchorAxis(c.left, w, anchors & kAnchorLeft, anchors & kAnchorRight, client.width,
-                                    design.width);
-  const int32_t top = ReanchorAxis(c.top, h, anchors & kAnchorTop, anchors & kAnchorBottom, client.height,
-                                   design.height);
-  return {left, top, left + w, top + h};
 }
 
 }  // namespace runvex::app

@@ -11,14 +11,6 @@
 
 namespace runvex::app {
 
-// round(a * b / c) with halves away from zero; `fallback` when c is 0.
-int32_t MulDivRound(int64_t a, int64_t b, int64_t c, int32_t fallback = -1);
-
-struct Size {
-  int32_t width = 0, height = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
 // Pixels of the movie's frame rectangle (twips / 20, truncated).
 Size MovieSize(const flash::MovieHeader& header);
 
@@ -52,11 +44,5 @@ struct Placement {
 // remembered placement): docked at an edge of `work` when the position asks
 // for an edge that may dock, else placed inside `monitor`.
 Placement PlaceWindow(const PlacementConfig& c, Size size, const Rect& monitor, const Rect& work);
-
-// Anchor bits of a caption control.
-inline constexpr uint8_t kAnchorLeft = 1, kAnchorTop = 2, kAnchorRight = 4, kAnchorBottom = 8;
-
-// Moves a control laid out for the design client size to a client of `client`.
-Rect ReanchorControl(const Rect& control, uint8_t anchors, Size client, Size design);
 
 }  // namespace runvex::app

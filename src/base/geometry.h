@@ -1,5 +1,5 @@
-// Plain rectangles and points in screen pixels, for layout code that must
-// not depend on <windows.h>.
+// Plain rectangles, sizes and anchors in screen pixels, for layout code that
+// must not depend on <windows.h>.
 #pragma once
 
 #include <algorithm>
@@ -17,5 +17,19 @@ struct Rect {
 inline Rect Union(const Rect& a, const Rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
+
+struct Size {
+  int32_t width = 0, height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// round(a * b / c) with halves away from zero; `fallback` when c is 0.
+int32_t MulDivRound(int64_t a, int64_t b, int64_t c, int32_t fallback = -1);
+
+// Anchor bits of a caption control.
+inline constexpr uint8_t kAnchorLeft = 1, kAnchorTop = 2, kAnchorRight = 4, kAnchorBottom = 8;
+
+// Moves a control laid out for the design client size to a client of `client`.
+Rect ReanchorControl(const Rect& control, uint8_t anchors, Size client, Size design);
 
 }  // namespace runvex

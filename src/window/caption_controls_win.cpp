@@ -136,10 +136,10 @@ void CaptionControls::Load(const payload::ConfigRecord& config,
   active_ = true;
 }
 
-void CaptionControls::LayOut(app::Size client) {
+void CaptionControls::LayOut(Size client) {
   if (!active_) return;
   auto place = [&](Control& c) {
-    c.placed = c.visible ? ToRECT(app::ReanchorControl(c.design, c.anchors, client, design_)) : RECT{};
+    c.placed = c.visible ? ToRECT(ReanchorControl(c.design, c.anchors, client, design_)) : RECT{};
   };
   for (ImageButton& b : buttons_) place(b);
   icon_.placed = icon_.visible ? ToRECT(icon_.design) : RECT{};  // the icon stays where it was designed

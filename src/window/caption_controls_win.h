@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/initial_layout.h"
+#include "base/geometry.h"
 #include "base/win_handles.h"
 #include "payload/config_record.h"
 #include "skins/frame_scheme.h"
@@ -36,7 +36,7 @@ class CaptionControls {
   void Load(const payload::ConfigRecord& config, const std::array<std::optional<skins::SlotImage>, 12>& slots,
             HINSTANCE instance);
   // Places every control for a client area of `client`.
-  void LayOut(app::Size client);
+  void LayOut(Size client);
   void Paint(HDC dc) const;
   // The caption label's new text (the movie's caption command).
   void SetLabelText(const std::string& text) { label_text_ = text; }
@@ -57,7 +57,7 @@ class CaptionControls {
   struct Control {
     bool visible = false;
     Rect design;  // position and size as laid out for the design client size
-    uint8_t anchors = app::kAnchorLeft | app::kAnchorTop;
+    uint8_t anchors = kAnchorLeft | kAnchorTop;
     RECT placed{};
   };
   struct ImageButton : Control {
@@ -67,7 +67,7 @@ class CaptionControls {
   };
 
   bool active_ = false;
-  app::Size design_;
+  Size design_;
   std::array<ImageButton, 3> buttons_;
   Control icon_;
   HICON icon_handle_ = nullptr;
