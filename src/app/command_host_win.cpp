@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "app/main_window_win.h"
+#include "app/not_built_yet.h"
+#include "app/window_actions_win.h"
+#include "base/engine_ids.h"
 #include "commands/command_text.h"
 #include "commands/launcher_win.h"
 #include "registry/pv_registry_win.h"
-#include "flash/shockwave_flash_win.h"
 
 namespace runvex::app {
 
@@ -14,8 +17,6 @@ using commands::HostText;
 
 namespace {
 
-constexpr WPARAM kMinimizeCommand = 142;  // the right-click menu's Minimize item
-
 std::u16string_view View(const std::wstring& w) {
   static_assert(sizeof(wchar_t) == sizeof(char16_t));
   return {reinterpret_cast<const char16_t*>(w.data()), w.size()};
@@ -23,39 +24,33 @@ std::u16string_view View(const std::wstring& w) {
 
 }  // namespace
 
-MovieControlAccess MovieControlAccess::Of(flash::TShockwaveFlash& control) {
-  MovieControlAccess a;
-  a.set_variable = [&control](const std::wstring& n, const std::wstring& v) { return control.SetVariable(n, v); };
-  a.get_variable = [&control](const std::wstring& n) { return control.GetVariable(n); };
-  a.version = [&control] { return control.FlashVersion(); };
-  a.set_scale = [&control](const std::wstring& s) { control.SetScale(s); };
-  return a;
-}
-
-CommandHostWin::CommandHostWin(HWND hwnd, MovieControlAccess control, payload::ConfigRecord& config,
-                               settings::SettingsTable& settings, const MonitorDecision& monitor, CommandParts parts)
-    : hwnd_(hwnd),
-      control_(std::move(control)),
-      config_(config),
-      settings_(settings),
-      monitor_(monitor),
-      parts_(std::move(parts)) {}
+CommandHostWin::CommandHostWin(TfrmMain& window, flash::MovieControl* control)
+    : window_(window), control_(control) {}
 
 void CommandHostWin::OnFSCommand(const std::wstring& command, const std::wstring& args) noexcept {
+  try {
+    current_command_ = Narrow(command) + (args.empty() ? "" : " " + Narrow(args));
+  } catch (...) {
+    current_command_.clear();
+  }
   dispatcher_.OnFSCommand(View(command), View(args));
 }
 
+commands::ProgrammedMove& CommandHostWin::Move() { return window_.state.move; }
+Rect CommandHostWin::MonitorRect() { return window_.monitor.monitor; }
+Rect CommandHostWin::WorkRect() { return window_.monitor.work; }
+
+void CommandHostWin::NotBuilt(NotBuiltYet what) { ReportNotBuiltYet(what, current_command_); }
+
 void CommandHostWin::FinishProgrammedMove() {
-  const auto target = commands::PendingMoveTarget(state_.move);
+  const auto target = commands::PendingMoveTarget(window_.state.move);
   if (!target) return;
-  ::SetWindowPos(hwnd_, nullptr, target->first, target->second, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+  ::SetWindowPos(window_.hwnd, nullptr, target->first, target->second, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
   POINT client{0, 0};
-  ::ClientToScreen(hwnd_, &client);
-  ::SendMessageA(hwnd_, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
-  RECT bounds{};
-  ::GetWindowRect(hwnd_, &bounds);
-  if (parts_.store_visible_rect) parts_.store_visible_rect(bounds);
-  commands::EndProgrammedMove(state_.move);
+  ::ClientToScreen(window_.hwnd, &client);
+  ::SendMessageA(window_.hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+  NotBuilt(NotBuiltYet::kVisibleRect);
+  commands::EndProgrammedMove(window_.state.move);
 }
 
 std::wstring CommandHostWin::Wide(const std::string& text) const {
@@ -66,172 +61,166 @@ std::wstring CommandHostWin::Wide(const std::string& text) const {
 std::string CommandHostWin::Narrow(const std::wstring& text) const { return code_page_.FromWide(View(text)); }
 
 bool CommandHostWin::SetVariable(const std::string& name, const std::string& value) {
-  return control_.set_variable && control_.set_variable(Wide(name), Wide(value));
+  return control_ && control_->SetVariable(Wide(name), Wide(value));
 }
 
 std::optional<std::string> CommandHostWin::GetVariable(const std::string& name) {
-  if (!control_.get_variable) return std::nullopt;
-  const auto value = control_.get_variable(Wide(name));
+  if (!control_) return std::nullopt;
+  const auto value = control_->GetVariable(Wide(name));
   if (!value) return std::nullopt;
   return Narrow(*value);
 }
 
-int32_t CommandHostWin::ControlVersion() { return control_.version ? static_cast<int32_t>(control_.version()) : -1; }
+int32_t CommandHostWin::ControlVersion() { return control_ ? static_cast<int32_t>(control_->FlashVersion()) : -1; }
 
 void CommandHostWin::SetScale(const std::string& scale) {
-  if (control_.set_scale) control_.set_scale(Wide(scale));
+  if (control_) control_->SetScale(Wide(scale));
 }
 
 int32_t CommandHostWin::GetInt(HostInt what) {
-  using payload::Field;
   switch (what) {
-    case HostInt::kDragWindow: return config_.DragWindow();
-    case HostInt::kMovement: return config_.Movement();
-    case HostInt::kOnTopBounce: return config_.OnTopBounce();
-    case HostInt::kBounceSpeed: return config_.BounceSpeed();
-    case HostInt::kFollowSpeed: return config_.FollowSpeed();
-    case HostInt::kBounceStepX: return state_.bounce_step_x;
-    case HostInt::kBounceStepY: return state_.bounce_step_y;
-    case HostInt::kMovementDisabled: return state_.movement_disabled;
-    case HostInt::kCloseEnabled: return state_.close_enabled;
-    case HostInt::kFullScreenWidth: return state_.full_screen_width;
-    case HostInt::kFullScreenHeight: return state_.full_screen_height;
-    case HostInt::kFullScreenModeDepth: return state_.full_screen_depth;
-    case HostInt::kFullScreenDepth: return config_.FullScreenDepth();
-    case HostInt::kAlwaysFullScreen: return config_.AlwaysFullScreen();
-    case HostInt::kOpaqueWindow: return config_.OpaqueWindow();
-    case HostInt::kAlwaysOnTop: return settings_[settings::Setting::AlwaysOnTop];
-    case HostInt::kAlwaysAtBottom: return config_.AlwaysAtBottom();
-    case HostInt::kDragKey: return state_.drag_key;
-    case HostInt::kResizeKey: return state_.resize_key;
-    case HostInt::kDockKey: return state_.dock_key;
-    case HostInt::kMoveKey: return state_.move_key;
-    case HostInt::kMenuKey: return state_.menu_key;
-    case HostInt::kJoystick1Disabled: return state_.joystick1_disabled;
-    case HostInt::kJoystick2Disabled: return state_.joystick2_disabled;
+    case HostInt::kDragWindow: return window_.state.drag_window;
+    case HostInt::kMovement: return window_.state.movement;
+    case HostInt::kOnTopBounce: return window_.state.on_top_bounce;
+    case HostInt::kBounceSpeed: return window_.state.bounce_speed;
+    case HostInt::kFollowSpeed: return window_.state.follow_speed;
+    case HostInt::kBounceStepX: return window_.state.bounce_step_x;
+    case HostInt::kBounceStepY: return window_.state.bounce_step_y;
+    case HostInt::kMovementDisabled: return window_.state.movement_disabled;
+    case HostInt::kCloseEnabled: return window_.state.close_enabled;
+    case HostInt::kFullScreenWidth: return window_.state.full_screen_width;
+    case HostInt::kFullScreenHeight: return window_.state.full_screen_height;
+    case HostInt::kFullScreenModeDepth: return window_.state.full_screen_mode_depth;
+    case HostInt::kFullScreenDepth: return window_.state.full_screen_depth;
+    case HostInt::kAlwaysFullScreen: return window_.state.always_full_screen;
+    case HostInt::kOpaqueWindow: return window_.state.opaque_window;
+    case HostInt::kAlwaysOnTop: return window_.settings[settings::Setting::AlwaysOnTop];
+    case HostInt::kAlwaysAtBottom: return window_.state.always_at_bottom;
+    case HostInt::kDragKey: return window_.state.drag_key;
+    case HostInt::kResizeKey: return window_.state.resize_key;
+    case HostInt::kDockKey: return window_.state.dock_key;
+    case HostInt::kMoveKey: return window_.state.move_key;
+    case HostInt::kMenuKey: return window_.state.menu_key;
+    case HostInt::kJoystick1Disabled: return window_.state.joystick1_disabled;
+    case HostInt::kJoystick2Disabled: return window_.state.joystick2_disabled;
   }
   return 0;
 }
 
 void CommandHostWin::SetInt(HostInt what, int32_t v) {
-  using payload::Field;
   switch (what) {
-    case HostInt::kDragWindow: config_.Set<uint8_t>(Field::DragWindow, static_cast<uint8_t>(v)); break;
-    case HostInt::kMovement: config_.Set<int32_t>(Field::Movement, v); break;
-    case HostInt::kOnTopBounce: config_.Set<int32_t>(Field::OnTopBounce, v); break;
-    case HostInt::kBounceSpeed: config_.Set<int32_t>(Field::BounceSpeed, v); break;
-    case HostInt::kFollowSpeed: config_.Set<int32_t>(Field::FollowSpeed, v); break;
-    case HostInt::kBounceStepX: state_.bounce_step_x = v; break;
-    case HostInt::kBounceStepY: state_.bounce_step_y = v; break;
-    case HostInt::kMovementDisabled: state_.movement_disabled = v != 0; break;
-    case HostInt::kCloseEnabled: state_.close_enabled = v != 0; break;
-    case HostInt::kFullScreenWidth: state_.full_screen_width = v; break;
-    case HostInt::kFullScreenHeight: state_.full_screen_height = v; break;
-    case HostInt::kFullScreenModeDepth: state_.full_screen_depth = v; break;
-    case HostInt::kFullScreenDepth: config_.Set<int32_t>(Field::FullScreenDepth, v); break;
-    case HostInt::kAlwaysFullScreen: config_.Set<uint8_t>(Field::AlwaysFullScreen, static_cast<uint8_t>(v)); break;
-    case HostInt::kOpaqueWindow: config_.Set<uint8_t>(Field::OpaqueWindow, static_cast<uint8_t>(v)); break;
-    case HostInt::kAlwaysOnTop: settings_[settings::Setting::AlwaysOnTop] = v; break;
-    case HostInt::kAlwaysAtBottom: config_.Set<int32_t>(Field::AlwaysAtBottom, v); break;
-    case HostInt::kDragKey: state_.drag_key = v; break;
-    case HostInt::kResizeKey: state_.resize_key = v; break;
-    case HostInt::kDockKey: state_.dock_key = v; break;
-    case HostInt::kMoveKey: state_.move_key = v; break;
-    case HostInt::kMenuKey: state_.menu_key = v; break;
-    case HostInt::kJoystick1Disabled: state_.joystick1_disabled = v != 0; break;
-    case HostInt::kJoystick2Disabled: state_.joystick2_disabled = v != 0; break;
+    case HostInt::kDragWindow: window_.state.drag_window = v; break;
+    case HostInt::kMovement: window_.state.movement = v; break;
+    case HostInt::kOnTopBounce: window_.state.on_top_bounce = v; break;
+    case HostInt::kBounceSpeed: window_.state.bounce_speed = v; break;
+    case HostInt::kFollowSpeed: window_.state.follow_speed = v; break;
+    case HostInt::kBounceStepX: window_.state.bounce_step_x = v; break;
+    case HostInt::kBounceStepY: window_.state.bounce_step_y = v; break;
+    case HostInt::kMovementDisabled: window_.state.movement_disabled = v != 0; break;
+    case HostInt::kCloseEnabled: window_.state.close_enabled = v != 0; break;
+    case HostInt::kFullScreenWidth: window_.state.full_screen_width = v; break;
+    case HostInt::kFullScreenHeight: window_.state.full_screen_height = v; break;
+    case HostInt::kFullScreenModeDepth: window_.state.full_screen_mode_depth = v; break;
+    case HostInt::kFullScreenDepth: window_.state.full_screen_depth = v; break;
+    case HostInt::kAlwaysFullScreen: window_.state.always_full_screen = v; break;
+    case HostInt::kOpaqueWindow: window_.state.opaque_window = v; break;
+    case HostInt::kAlwaysOnTop: window_.settings[settings::Setting::AlwaysOnTop] = v; break;
+    case HostInt::kAlwaysAtBottom: window_.state.always_at_bottom = v; break;
+    case HostInt::kDragKey: window_.state.drag_key = v; break;
+    case HostInt::kResizeKey: window_.state.resize_key = v; break;
+    case HostInt::kDockKey: window_.state.dock_key = v; break;
+    case HostInt::kMoveKey: window_.state.move_key = v; break;
+    case HostInt::kMenuKey: window_.state.menu_key = v; break;
+    case HostInt::kJoystick1Disabled: window_.state.joystick1_disabled = v != 0; break;
+    case HostInt::kJoystick2Disabled: window_.state.joystick2_disabled = v != 0; break;
   }
 }
 
 void CommandHostWin::SetText(HostText what, const std::string& value) {
   std::wstring* target = nullptr;
   switch (what) {
-    case HostText::kDragVariable: target = &state_.drag_variable; break;
-    case HostText::kDockVariable: target = &state_.dock_variable; break;
-    case HostText::kWidthVariable: target = &state_.width_variable; break;
-    case HostText::kHeightVariable: target = &state_.height_variable; break;
-    case HostText::kMoveHorizontalVariable: target = &state_.move_horizontal_variable; break;
-    case HostText::kMoveVerticalVariable: target = &state_.move_vertical_variable; break;
-    case HostText::kMenuVariable: target = &state_.menu_variable; break;
-    case HostText::kBoundsTarget: target = &state_.bounds_target; break;
-    case HostText::kBoundsFunction: target = &state_.bounds_function; break;
-    case HostText::kBoundsArgument: target = &state_.bounds_argument; break;
+    case HostText::kDragVariable: target = &window_.state.drag_variable; break;
+    case HostText::kDockVariable: target = &window_.state.dock_variable; break;
+    case HostText::kWidthVariable: target = &window_.state.width_variable; break;
+    case HostText::kHeightVariable: target = &window_.state.height_variable; break;
+    case HostText::kMoveHorizontalVariable: target = &window_.state.move_horizontal_variable; break;
+    case HostText::kMoveVerticalVariable: target = &window_.state.move_vertical_variable; break;
+    case HostText::kMenuVariable: target = &window_.state.menu_variable; break;
+    case HostText::kBoundsTarget: target = &window_.state.bounds_target; break;
+    case HostText::kBoundsFunction: target = &window_.state.bounds_function; break;
+    case HostText::kBoundsArgument: target = &window_.state.bounds_argument; break;
   }
   if (target) *target = Wide(value);
 }
 
 Rect CommandHostWin::WindowBounds() {
   RECT r{};
-  ::GetWindowRect(hwnd_, &r);
+  ::GetWindowRect(window_.hwnd, &r);
   return {r.left, r.top, r.right, r.bottom};
 }
 
 void CommandHostWin::SetWindowBounds(const Rect& b) {
   const int64_t width = int64_t{b.right} - b.left, height = int64_t{b.bottom} - b.top;
-  ::SetWindowPos(hwnd_, nullptr, b.left, b.top, commands::Wrap32(width), commands::Wrap32(height),
+  ::SetWindowPos(window_.hwnd, nullptr, b.left, b.top, commands::Wrap32(width), commands::Wrap32(height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CommandHostWin::RebuildOffscreenBuffers() {
-  if (parts_.rebuild_offscreen_buffers) parts_.rebuild_offscreen_buffers();
-}
+void CommandHostWin::RebuildOffscreenBuffers() { NotBuilt(NotBuiltYet::kOffscreenBuffers); }
 
-void CommandHostWin::ShowWindow(bool show) { ::ShowWindow(hwnd_, show ? SW_SHOW : SW_HIDE); }
+void CommandHostWin::ShowWindow(bool show) { ::ShowWindow(window_.hwnd, show ? SW_SHOW : SW_HIDE); }
 
 void CommandHostWin::SetAlwaysOnTop(bool on) {
-  if (parts_.set_always_on_top) parts_.set_always_on_top(on);
-  else ::SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  window_.settings[settings::Setting::AlwaysOnTop] = on ? 1 : 0;
+  ApplyAlwaysOnTop(window_);
 }
 
 void CommandHostWin::SetZOrder(commands::ZOrder where, uint32_t flags) {
   HWND after = where == commands::ZOrder::kTopMost ? HWND_TOPMOST
                : where == commands::ZOrder::kNoTopMost ? HWND_NOTOPMOST
                                                        : HWND_BOTTOM;
-  ::SetWindowPos(hwnd_, after, 0, 0, 0, 0, flags);
+  ::SetWindowPos(window_.hwnd, after, 0, 0, 0, 0, flags);
 }
 
 void CommandHostWin::SetCaption(const std::string& text) {
-  ::SetWindowTextA(hwnd_, text.c_str());
-  if (parts_.set_caption_label) parts_.set_caption_label(text);
+  ::SetWindowTextA(window_.hwnd, text.c_str());
+  window_.caption.SetLabelText(text);
+  ::InvalidateRect(window_.hwnd, nullptr, FALSE);
 }
 
 // Posted: the close sequence destroys the Flash control, which must not
 // happen inside the control's own event.
-void CommandHostWin::Close() { ::PostMessageA(hwnd_, WM_CLOSE, 0, 0); }
+void CommandHostWin::Close() { ::PostMessageA(window_.hwnd, WM_CLOSE, 0, 0); }
 
-void CommandHostWin::PostMinimizeCommand() { ::PostMessageA(hwnd_, WM_COMMAND, kMinimizeCommand, 0); }
+void CommandHostWin::PostMinimizeCommand() { ::PostMessageA(window_.hwnd, WM_COMMAND, ids::kCmdMinimize, 0); }
 
 void CommandHostWin::RestoreApplication() {
-  if (parts_.restore_application) parts_.restore_application();
-  else ::ShowWindow(hwnd_, SW_RESTORE);
+  ::ShowWindow(window_.hwnd, SW_RESTORE);
 }
 
 void CommandHostWin::OpenSetup() {
-  if (parts_.open_setup) parts_.open_setup();
+  OpenSetupDialog(window_);
 }
 
-bool CommandHostWin::IsForeground() { return ::GetForegroundWindow() == hwnd_; }
+bool CommandHostWin::IsForeground() { return ::GetForegroundWindow() == window_.hwnd; }
 
-void CommandHostWin::SetForeground() { ::SetForegroundWindow(hwnd_); }
+void CommandHostWin::SetForeground() { ::SetForegroundWindow(window_.hwnd); }
 
 void CommandHostWin::EnableCloseMenuItem(bool enable) {
-  HMENU menu = ::GetSystemMenu(hwnd_, FALSE);
+  HMENU menu = ::GetSystemMenu(window_.hwnd, FALSE);
   if (menu) ::EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
 }
 
-void CommandHostWin::PostMoveMessage() { ::PostMessageA(hwnd_, commands::kMsgFinishMove, 0, 0); }
+void CommandHostWin::PostMoveMessage() { ::PostMessageA(window_.hwnd, ids::kMsgFinishMove, 0, 0); }
 
-void CommandHostWin::RequestInternalPaint() { ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INTERNALPAINT); }
+void CommandHostWin::RequestInternalPaint() { ::RedrawWindow(window_.hwnd, nullptr, nullptr, RDW_INTERNALPAINT); }
 
-bool CommandHostWin::IsFullScreen() { return parts_.is_full_screen ? parts_.is_full_screen() : full_screen_; }
+bool CommandHostWin::IsFullScreen() { return window_.state.full_screen; }
 
 void CommandHostWin::SetFullScreen(bool on) {
-  if (parts_.set_full_screen) {
-    parts_.set_full_screen(on);
-    return;
-  }
-  // While configuration field AlwaysFullScreen is set every request counts as on.
-  full_screen_ = on || config_.AlwaysFullScreen() != 0;
+  // Until the full-screen display exists the request is only remembered;
+  // while configuration field AlwaysFullScreen is set every request counts as on.
+  window_.state.full_screen = on || window_.state.always_full_screen != 0;
+  NotBuilt(NotBuiltYet::kFullScreenDisplay);
 }
 
 commands::ScreenPoint CommandHostWin::CursorPos() {
@@ -270,21 +259,20 @@ bool CommandHostWin::EnumerateTopLevelWindows(std::vector<commands::TopLevelWind
 }
 
 void CommandHostWin::AddMenuItem(const std::string& caption) {
-  if (parts_.add_menu_item) parts_.add_menu_item(caption);
+  window_.custom_items.Add(caption);
 }
 void CommandHostWin::DeleteMenuItem(const std::string& caption) {
-  if (parts_.delete_menu_item) parts_.delete_menu_item(caption);
+  window_.custom_items.Delete(caption);
 }
 void CommandHostWin::CheckMenuItem(const std::string& caption, bool checked) {
-  if (parts_.check_menu_item) parts_.check_menu_item(caption, checked);
+  window_.custom_items.Check(caption, checked);
 }
 void CommandHostWin::RenameMenuItem(const std::string& old_caption, const std::string& new_caption) {
-  if (parts_.rename_menu_item) parts_.rename_menu_item(old_caption, new_caption);
+  window_.custom_items.Rename(old_caption, new_caption);
 }
 
 void CommandHostWin::ShowBalloon(const commands::BalloonRequest& b) {
-  NOTIFYICONDATAA* data = parts_.notify_icon;
-  if (!data) return;
+  NOTIFYICONDATAA* data = &window_.tray.Record();
   data->uFlags = NIF_INFO;
   data->uTimeout = b.timeout_ms;
   data->dwInfoFlags = b.info_flags;
@@ -298,17 +286,18 @@ void CommandHostWin::ShowBalloon(const commands::BalloonRequest& b) {
 }
 
 void CommandHostWin::StoreVirtualFile(const std::string& name, std::string_view bytes) {
-  if (parts_.store_virtual_file) parts_.store_virtual_file(name, bytes);
+  window_.file_store.AddOrReplace(name, bytes.data(), bytes.size());
 }
 
 void CommandHostWin::DeleteVirtualFile(const std::string& name) {
-  if (parts_.delete_virtual_file) parts_.delete_virtual_file(name);
+  window_.file_store.RenameOrDelete(name, "");
 }
 
 void CommandHostWin::Launch(const std::string& command_line) { commands::LaunchProgram(command_line); }
 
 std::span<const uint8_t> CommandHostWin::HookSharedBlock() {
-  return parts_.hook_shared_block ? parts_.hook_shared_block() : std::span<const uint8_t>();
+  NotBuilt(NotBuiltYet::kHookSharedBlock);
+  return {};
 }
 
 std::unique_ptr<registry::RegistryAccess> CommandHostWin::CreateRegistry() {
@@ -318,7 +307,9 @@ std::unique_ptr<registry::RegistryAccess> CommandHostWin::CreateRegistry() {
 void CommandHostWin::ReplyMessage(intptr_t result) { ::ReplyMessage(static_cast<LRESULT>(result)); }
 
 bool CommandHostWin::OfferToPlugIns(std::string& command_text) {
-  return parts_.offer_to_plug_ins && parts_.offer_to_plug_ins(command_text);
+  (void)command_text;
+  NotBuilt(NotBuiltYet::kPlugIns);
+  return false;
 }
 
 }  // namespace runvex::app

@@ -1,6 +1,6 @@
 // Process entry of the engine: the command line, the main window and the
-// message loop. The loop's quit code is the process exit code (2 when the
-// payload cannot be read, 3 when no usable Flash control exists).
+// message loop. The loop's quit code is the process exit code (the codes are
+// named in base/engine_ids.h).
 #include <windows.h>
 #include <ole2.h>
 
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/fatal_error_win.h"
+#include "app/lifecycle_win.h"
 #include "app/main_window_win.h"
 #include "app/splash_win.h"
 #include "dialogs/instance_window_win.h"
@@ -51,18 +53,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   {
     runvex::app::TfrmMain::RegisterWindowClass(instance);
     runvex::app::TfrmMain main_window(instance, command_line);
-    const bool created = main_window.Create();
-    if (created && !main_window.StartupAbandoned()) {
+    bool created = false;
+    runvex::app::Guarded([&] { created = runvex::app::CreateMainWindow(main_window); });
+    if (created && !main_window.startup_abandoned) {
       // The identity window lets a second start of this build find this one.
       std::unique_ptr<runvex::dialogs::TfrmKurlixID> identity;
       try {
-        identity = std::make_unique<runvex::dialogs::TfrmKurlixID>(main_window.hwnd());
-        identity->SetCaption(std::string(main_window.config().BuildToken()));
+        identity = std::make_unique<runvex::dialogs::TfrmKurlixID>(main_window.hwnd);
+        identity->SetCaption(std::string(main_window.config.BuildToken()));
       } catch (const std::exception&) {
         identity.reset();  // the program runs; only a second start cannot find it
       }
-      main_window.Show();
+      runvex::app::Guarded([&] { runvex::app::ShowMainWindow(main_window); });
       code = RunMessageLoop();
+    } else if (runvex::app::FatalErrorReported()) {
+      code = RunMessageLoop();  // ends at once with the quit code of the error
     }
   }
   ::OleUninitialize();

@@ -1,5 +1,5 @@
 // The programmed move of the main window: "moveplayerto", "moveplayerby"
-// and the window drag set a target; the next paint or the move message 0x47C
+// and the window drag set a target; the next paint or the move message (WM_USER + 124)
 // takes the window there. A new target while a move is pending replaces it.
 #pragma once
 
@@ -9,7 +9,6 @@
 
 namespace runvex::commands {
 
-inline constexpr uint32_t kMsgFinishMove = 0x047C;  // WM_USER + 124
 
 struct ProgrammedMove {
   int32_t target_x = 0;

@@ -46,17 +46,29 @@ class FlashEvents {
   virtual void OnFSCommand(const std::wstring& command, const std::wstring& args) = 0;
 };
 
-class TShockwaveFlash {
+// The control as the movie commands reach it: the movie's variables, the
+// control's version and the scale mode.
+class MovieControl {
+ public:
+  virtual ~MovieControl() = default;
+  virtual bool SetVariable(const std::wstring& name, const std::wstring& value) = 0;
+  // Nothing when the control answers with an error (an unknown variable).
+  virtual std::optional<std::wstring> GetVariable(const std::wstring& name) = 0;
+  // The version number: major version in the high 16 bits; -1 when unknown.
+  virtual long FlashVersion() = 0;
+  virtual bool SetScale(const std::wstring& scale) = 0;
+};
+
+class TShockwaveFlash final : public MovieControl {
  public:
   // Creates the control with `host` as its container. Nothing when the class
   // is not registered or creation fails; `error` then names the failing call.
   static std::unique_ptr<TShockwaveFlash> Create(SiteHost& host, std::string* error = nullptr);
-  ~TShockwaveFlash();
+  ~TShockwaveFlash() override;
   TShockwaveFlash(const TShockwaveFlash&) = delete;
   TShockwaveFlash& operator=(const TShockwaveFlash&) = delete;
 
-  // The version number: major version in the high 16 bits; -1 when unknown.
-  long FlashVersion();
+  long FlashVersion() override;
 
   // Connects FSCommand events to `events` (nullptr disconnects).
   bool Advise(FlashEvents* events);
@@ -69,9 +81,8 @@ class TShockwaveFlash {
   // that receive the stream header, then the movie.
   bool LoadMovieFromMemory(std::span<uint8_t> stream_bytes);
 
-  bool SetVariable(const std::wstring& name, const std::wstring& value);
-  // Nothing when the control answers with an error (an unknown variable).
-  std::optional<std::wstring> GetVariable(const std::wstring& name);
+  bool SetVariable(const std::wstring& name, const std::wstring& value) override;
+  std::optional<std::wstring> GetVariable(const std::wstring& name) override;
 
   bool Play();
   bool Stop();
@@ -91,7 +102,7 @@ class TShockwaveFlash {
   std::optional<bool> Playing();
   bool SetWMode(const std::wstring& mode);
   bool SetMenu(bool menu);
-  bool SetScale(const std::wstring& scale);
+  bool SetScale(const std::wstring& scale) override;
 
   // Draws the content aspect into `dc` over `rect` (IViewObjectEx::Draw).
   HRESULT Draw(HDC dc, const RECT& rect);

@@ -50,6 +50,7 @@ bool IsSafeTagFolder(const std::string& tag) {
 
 void PayloadRouter::ClearLists() {
   extracted_files.clear();
+  plain_files.clear();
   created_tag_folders.clear();
   companion_folders.clear();
   companion_files.clear();
@@ -184,6 +185,7 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
     return;
   }
   if (StartsWith(tag, kPrefixCompanion)) companion_files.emplace_back(extract_path + file_name, tag);
+  else plain_files.push_back(WithSeparator(directory) + file_name);
 }
 
 }  // namespace runvex::payload

@@ -70,6 +70,7 @@ class PayloadRouter {
   std::string installer_path;
   // Second pass.
   std::vector<std::string> extracted_files;
+  std::vector<std::string> plain_files;  // items with an empty tag, in the run-time folder
   std::vector<std::string> created_tag_folders;
   std::vector<std::string> companion_folders;
   std::vector<std::pair<std::string, std::string>> companion_files;  // (path, tag)

@@ -4,14 +4,35 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "app/command_host_win.h"
+#include "app/main_window_win.h"
+#include "app/not_built_yet.h"
+#include "base/engine_ids.h"
 
 using namespace runvex;
 using namespace runvex::app;
 
 namespace {
+
+// The control's variables, kept in a map.
+class FakeControl final : public flash::MovieControl {
+ public:
+  bool SetVariable(const std::wstring& name, const std::wstring& value) override {
+    variables[name] = value;
+    return true;
+  }
+  std::optional<std::wstring> GetVariable(const std::wstring& name) override {
+    const auto it = variables.find(name);
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  }
+  long FlashVersion() override { return 0x00080000L; }
+  bool SetScale(const std::wstring&) override { return true; }
+  std::map<std::wstring, std::wstring> variables;
+};
 
 class CommandHostWinTest : public ::testing::Test {
  protected:
@@ -24,31 +45,18 @@ class CommandHostWinTest : public ::testing::Test {
     hwnd_ = ::CreateWindowExA(0, wc.lpszClassName, "t", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 300, nullptr,
                               nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(hwnd_);
-    monitor_.monitor = {0, 0, 1024, 768};
-    monitor_.work = {0, 0, 1024, 740};
-    MovieControlAccess control;
-    control.set_variable = [this](const std::wstring& n, const std::wstring& v) {
-      variables_[n] = v;
-      return true;
-    };
-    control.get_variable = [this](const std::wstring& n) -> std::optional<std::wstring> {
-      const auto it = variables_.find(n);
-      if (it == variables_.end()) return std::nullopt;
-      return it->second;
-    };
-    control.version = [] { return 0x00080000L; };
-    CommandParts parts;
-    parts.store_virtual_file = [this](const std::string& name, std::string_view bytes) {
-      files_[name] = std::string(bytes);
-    };
-    notify_icon_.cbSize = sizeof notify_icon_;
-    notify_icon_.hWnd = hwnd_;
-    notify_icon_.uID = 77;  // never added: the tray shows no icon
-    parts.notify_icon = &notify_icon_;
-    host_ = std::make_unique<CommandHostWin>(hwnd_, control, config_, settings_, monitor_, parts);
+    window_.hwnd = hwnd_;
+    window_.monitor.monitor = {0, 0, 1024, 768};
+    window_.monitor.work = {0, 0, 1024, 740};
+    // The tray shows no icon: the record is never added.
+    window_.tray.Record().cbSize = sizeof(NOTIFYICONDATAA);
+    window_.tray.Record().hWnd = hwnd_;
+    window_.tray.Record().uID = 77;
+    host_ = std::make_unique<CommandHostWin>(window_, &control_);
   }
   void TearDown() override {
     host_.reset();
+    window_.hwnd = nullptr;
     ::DestroyWindow(hwnd_);
   }
   void Command(const wchar_t* command, const wchar_t* args) { host_->OnFSCommand(command, args); }
@@ -57,21 +65,22 @@ class CommandHostWinTest : public ::testing::Test {
     ::GetWindowRect(hwnd_, &r);
     return r;
   }
+  std::string File(const std::string& name) {
+    const auto content = window_.file_store.ReadContent(name);
+    return content ? std::string(content->begin(), content->end()) : std::string();
+  }
+  std::wstring& Variable(const std::wstring& name) { return control_.variables[name]; }
 
   HWND hwnd_ = nullptr;
-  MonitorDecision monitor_;
-  payload::ConfigRecord config_;
-  settings::SettingsTable settings_;
-  std::map<std::wstring, std::wstring> variables_;
-  std::map<std::string, std::string> files_;
-  NOTIFYICONDATAA notify_icon_{};
+  TfrmMain window_{::GetModuleHandleA(nullptr), CommandLine{}};
+  FakeControl control_;
   std::unique_ptr<CommandHostWin> host_;
 };
 
 }  // namespace
 
 TEST_F(CommandHostWinTest, PlacesAndMeasuresTheWindow) {
-  variables_[L"x"] = L"30";
+  Variable(L"x") = L"30";
   Command(L"fas.win.setxy", L"x,40");
   EXPECT_EQ(Bounds().left, 30);
   EXPECT_EQ(Bounds().top, 40);
@@ -81,64 +90,82 @@ TEST_F(CommandHostWinTest, PlacesAndMeasuresTheWindow) {
   EXPECT_EQ(Bounds().right, 1024);
   EXPECT_EQ(Bounds().bottom, 768);
   Command(L"getplayerrectangle", L"done,l,t,r,b");
-  EXPECT_EQ(variables_[L"l"], L"824");
-  EXPECT_EQ(variables_[L"b"], L"768");
-  EXPECT_EQ(variables_[L"done"], L"1");
+  EXPECT_EQ(Variable(L"l"), L"824");
+  EXPECT_EQ(Variable(L"b"), L"768");
+  EXPECT_EQ(Variable(L"done"), L"1");
   Command(L"getworkarea", L"ok,l,t,r,b");
-  EXPECT_EQ(variables_[L"b"], L"740");
+  EXPECT_EQ(Variable(L"b"), L"740");
   Command(L"getnrwindows", L"nr,count");
-  EXPECT_EQ(variables_[L"nr"], L"1");
-  EXPECT_GE(std::stoi(variables_[L"count"]), 1);
+  EXPECT_EQ(Variable(L"nr"), L"1");
+  EXPECT_GE(std::stoi(Variable(L"count")), 1);
 }
 
 TEST_F(CommandHostWinTest, ZOrderCloseItemAndSettings) {
   Command(L"setplayerbehavior", L"Always_On_Top");
   EXPECT_TRUE(::GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_EQ(settings_[settings::Setting::AlwaysOnTop], 1);
+  EXPECT_EQ(window_.settings[settings::Setting::AlwaysOnTop], 1);
   Command(L"setplayerbehavior", L"standardbehavior");
   EXPECT_FALSE(::GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_EQ(settings_[settings::Setting::AlwaysOnTop], 0);
+  EXPECT_EQ(window_.settings[settings::Setting::AlwaysOnTop], 0);
 
   Command(L"exec", L"kw:wocloseenabled:false");
-  EXPECT_FALSE(host_->state().close_enabled);
+  EXPECT_FALSE(window_.state.close_enabled);
   EXPECT_TRUE(::GetMenuState(::GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
   Command(L"exec", L"kw:wocloseenabled:true");
   EXPECT_FALSE(::GetMenuState(::GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
 
   Command(L"setmovement", L"bouncing,7");
-  EXPECT_EQ(config_.Movement(), 3);
-  EXPECT_EQ(config_.BounceSpeed(), 7);
-  EXPECT_EQ(host_->state().bounce_step_y, 7);
+  EXPECT_EQ(window_.state.movement, 3);
+  EXPECT_EQ(window_.state.bounce_speed, 7);
+  EXPECT_EQ(window_.state.bounce_step_y, 7);
   Command(L"exec", L"k:fullscreen,800,600");
-  EXPECT_EQ(host_->state().full_screen_width, 800);
-  EXPECT_EQ(config_.FullScreenDepth(), -1);
+  EXPECT_EQ(window_.state.full_screen_width, 800);
+  EXPECT_EQ(window_.state.full_screen_depth, -1);
   EXPECT_TRUE(host_->IsFullScreen());
   Command(L"setdragnotification", L"dragged");
-  EXPECT_EQ(host_->state().drag_variable, L"dragged");
+  EXPECT_EQ(window_.state.drag_variable, L"dragged");
 }
 
 TEST_F(CommandHostWinTest, ProgrammedMoveQuitAndReadReg) {
-  config_.Set<uint8_t>(payload::Field::OpaqueWindow, 1);
+  window_.state.opaque_window = 1;
   Command(L"exec", L"kcommandw:moveplayerto:55,66");
   MSG msg;
-  ASSERT_TRUE(::PeekMessageA(&msg, hwnd_, runvex::commands::kMsgFinishMove, runvex::commands::kMsgFinishMove, PM_REMOVE));
+  ASSERT_TRUE(::PeekMessageA(&msg, hwnd_, ids::kMsgFinishMove, ids::kMsgFinishMove, PM_REMOVE));
   host_->FinishProgrammedMove();
   EXPECT_EQ(Bounds().left, 55);
   EXPECT_EQ(Bounds().top, 66);
-  EXPECT_FALSE(host_->state().move.pending);
+  EXPECT_FALSE(window_.state.move.pending);
 
   Command(L"exec", L"k:readreg:Software\\RunvexNoSuchKey\\Value=dflt");
-  EXPECT_EQ(files_["ReadReg.txt"], "RegFound=nothing&RegValue=dflt");
+  EXPECT_EQ(File("ReadReg.txt"), "RegFound=nothing&RegValue=dflt");
 
   // Without a tray icon the balloon fills the icon data and the failing
   // Shell_NotifyIconA call goes unreported.
   Command(L"balloon", L"Hello,Title,error,false");
-  EXPECT_EQ(notify_icon_.uFlags, static_cast<UINT>(NIF_INFO));
-  EXPECT_EQ(notify_icon_.dwInfoFlags, 3u | 0x10u);
-  EXPECT_STREQ(notify_icon_.szInfo, "Hello");
-  EXPECT_STREQ(notify_icon_.szInfoTitle, "Title");
-  EXPECT_EQ(notify_icon_.uTimeout, 10000u);
+  EXPECT_EQ(window_.tray.Record().uFlags, static_cast<UINT>(NIF_INFO));
+  EXPECT_EQ(window_.tray.Record().dwInfoFlags, 3u | 0x10u);
+  EXPECT_STREQ(window_.tray.Record().szInfo, "Hello");
+  EXPECT_STREQ(window_.tray.Record().szInfoTitle, "Title");
+  EXPECT_EQ(window_.tray.Record().uTimeout, 10000u);
 
   Command(L"Exec", L"KCOMMAND:Quit");
   ASSERT_TRUE(::PeekMessageA(&msg, hwnd_, WM_CLOSE, WM_CLOSE, PM_REMOVE));  // posted, not run inside the event
+}
+
+TEST_F(CommandHostWinTest, OperationsNotBuiltYetSaySo) {
+  Command(L"exec", L"k:fullscreen,800,600");
+  EXPECT_TRUE(host_->IsFullScreen());  // the request is remembered
+  Command(L"exec", L"kcommand:readreg:Software\\RunvexNoSuchKey\\Value=x");
+  // One record per operation, naming the first command that reached it.
+  const std::vector<std::string> calls = NotBuiltYetCalls();
+  auto recorded = [&](const std::string& operation) {
+    return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) {
+      return c.rfind("not supported yet: exec k", 0) == 0 && c.size() > operation.size() &&
+             c.compare(c.size() - operation.size(), operation.size(), operation) == 0;
+    });
+  };
+  EXPECT_TRUE(recorded("(full-screen display)"));
+  EXPECT_TRUE(recorded("(plug-ins)"));
+  // The command itself still ran.
+  EXPECT_EQ(File("ReadReg.txt"), "RegFound=nothing&RegValue=x");
 }

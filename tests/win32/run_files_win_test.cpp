@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/monitors_win.h"
-#include "app/runtime_folder_win.h"
+#include "app/run_files_win.h"
 #include "base/win_handles.h"
 
 using namespace runvex;

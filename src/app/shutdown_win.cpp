@@ -1,0 +1,39 @@
+// The end of a run: the destroy handler, and the end of the Windows session,
+// which ends this process without a destroy handler.
+#include "app/interception_win.h"
+#include "app/lifecycle_win.h"
+#include "app/main_window_win.h"
+#include "base/engine_ids.h"
+#include "dialogs/setup_dialog_win.h"
+
+namespace runvex::app {
+
+void OnDestroy(TfrmMain& w) {
+  w.instance_mutex.Reset();
+  ::KillTimer(w.hwnd, ids::kWindowTimerId);
+  if (w.flash) w.flash->Advise(nullptr);
+  w.commands.reset();  // it holds the control
+  w.painter.SetControl(nullptr);
+  w.input.SetControl(nullptr);
+  w.flash.reset();
+  w.tray.Remove();
+  // Everything this run wrote goes, whether start-up finished or broke off
+  // after extraction.
+  w.run_files.RemoveAll(w.program_folder);
+  w.clones.clear();
+  dialogs::TSetupFrm::DestroyActive();
+  ::PostQuitMessage(0);
+}
+
+void OnEndSession(TfrmMain& w) {
+  // The control may hold files of the run open; it goes first.
+  if (w.flash) w.flash->Advise(nullptr);
+  w.commands.reset();
+  w.painter.SetControl(nullptr);
+  w.input.SetControl(nullptr);
+  w.flash.reset();
+  w.tray.Remove();
+  w.run_files.RemoveAll(w.program_folder);
+}
+
+}  // namespace runvex::app

@@ -1,0 +1,584 @@
+// Start-up: the payload's first pass and the window's creation, the create
+// handler and the show handler, each as named stages in their order.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "app/initial_layout.h"
+#include "app/interception_win.h"
+#include "app/lifecycle_win.h"
+#include "app/main_window_win.h"
+#include "app/monitors_win.h"
+#include "app/splash_win.h"
+#include "app/startup_tools.h"
+#include "app/tool_runner_win.h"
+#include "app/window_actions_win.h"
+#include "app/window_params.h"
+#include "base/ansi_text_win.h"
+#include "base/engine_ids.h"
+#include "base/message_pump_win.h"
+#include "dialogs/instance_window_win.h"
+#include "dialogs/password_dialog_win.h"
+#include "dialogs/progress_window_win.h"
+#include "flash/flash_setup.h"
+#include "flash/install_offer_win.h"
+#include "payload/password_hash.h"
+#include "window/host_query.h"
+
+namespace runvex::app {
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+  const size_t cut = path.find_last_of('\\');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// Layered windows need Windows 2000 or later and at least 15 bits per pixel.
+bool LayeredWindowsUsable() {
+  win::WindowDc screen(nullptr);
+  const int bits = ::GetDeviceCaps(screen.Get(), BITSPIXEL) * ::GetDeviceCaps(screen.Get(), PLANES);
+  const DWORD version = ::GetVersion();
+  return (version & 0xFF) >= 5 && bits >= 15;
+}
+
+// Reads the session once with the router in `mode`; the error text, or
+// nothing when the read went through.
+std::optional<std::string> ReadSession(TfrmMain& w, payload::RouterMode mode, payload::TLoxExeAppender& reader) {
+  w.router.SetMode(mode);
+  w.router.Attach(reader);
+  try {
+    reader.ExtractSession(ids::kSessionName);
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+}
+
+// ---- Before the window exists ----------------------------------------------
+
+void ReadFirstPass(TfrmMain& w) {
+  payload::TLoxExeAppender reader;
+  if (ReadSession(w, payload::RouterMode::kFirstPass, reader)) {
+    // The error itself is not shown: the run ends with its quit code.
+    w.startup_incomplete = true;
+    w.pending_quit = ids::kExitPayloadUnreadable;
+  }
+  // A payload without the record gives the all-zero record.
+  w.config = payload::ConfigRecord::FromPayload(w.router.config_stream.Bytes());
+  w.state = RuntimeState::FromConfig(w.config);
+}
+
+// ---- Create handler stages -------------------------------------------------
+// A stage that returns false ends the create handler.
+
+// A docked window never keeps the movie's aspect.
+void ApplyDockingRules(TfrmMain& w) {
+  if (w.config.DockTop() || w.config.DockLeft() || w.config.DockBottom() || w.config.DockRight())
+    w.state.keep_aspect_ratio = 0;
+}
+
+// Another copy of this build runs: bring it forward and end quietly.
+bool CheckRunningInstance(TfrmMain& w) {
+  if (w.config.SingleInstance() != 1) return true;
+  const std::string token(w.config.BuildToken());
+  win::KernelHandle other(::OpenMutexA(SYNCHRONIZE, FALSE, token.c_str()));
+  if (!other) return true;
+  dialogs::SignalRunningInstance(token);
+  w.startup_abandoned = true;
+  return false;
+}
+
+void ChooseMonitor(TfrmMain& w) {
+  MonitorConfig mc{w.config.MonitorMode(), w.config.MonitorIndex(), w.config.UsePrimaryMonitor()};
+  const MonitorTable table = EnumerateMonitors();
+  w.monitor = app::ChooseMonitor(table, w.command_line.MonitorChoice(), mc, PrimaryScreen(), SystemWorkArea());
+  for (const std::string& m : w.monitor.messages) ::MessageBoxA(nullptr, m.c_str(), "", MB_OK);
+  // Every further monitor shows a copy of the movie.
+  for (int number : w.monitor.clone_monitors) {
+    if (number < 1 || static_cast<size_t>(number) > table.monitors.size()) continue;
+    try {
+      w.clones.push_back(std::make_unique<dialogs::TfrmClone>(w.hwnd, table.monitors[number - 1].monitor, number));
+    } catch (const std::exception&) {
+      // That monitor stays without a copy; the movie still plays.
+    }
+  }
+}
+
+void TakeInstanceMutex(TfrmMain& w) {
+  const std::string token(w.config.BuildToken());
+  w.instance_mutex.Reset(::CreateMutexA(nullptr, TRUE, token.c_str()));
+}
+
+bool PasswordGate(TfrmMain& w) {
+  if (w.config.PasswordEnabled() != 1) return true;
+  w.startup_incomplete = true;
+  const uint32_t cancel_hash = payload::PasswordHash(payload::kPasswordCancelMarker);
+  const std::string prompt(w.config.PasswordPrompt());
+  const std::string title(w.config.DialogTitle());
+  const std::string wrong(w.config.WrongPasswordText());
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string entered = payload::kPasswordCancelMarker;
+    {
+      dialogs::TfrmPWDialog dialog;
+      if (dialog.Create(w.hwnd, prompt)) {
+        dialog.SetCaption(title);
+        if (dialog.Run() == 1) entered = dialog.EnteredText();
+      }
+    }
+    const uint32_t hash = payload::PasswordHash(entered);
+    if (hash == w.config.PasswordHash()) {
+      w.startup_incomplete = false;
+      return true;
+    }
+    if (hash == cancel_hash) break;
+    ::Sleep(333);
+    ::MessageBoxA(w.hwnd, wrong.c_str(), "Error", MB_OK);
+  }
+  w.startup_abandoned = true;
+  return false;
+}
+
+void ApplyCursorAndCaption(TfrmMain& w) {
+  if (w.config.HideMouseCursor() == 1) ::ShowCursor(FALSE);
+  const std::string caption(w.config.WindowCaption());
+  ::SetWindowTextA(w.hwnd, caption.c_str());
+}
+
+void ReadMovieHeader(TfrmMain& w) {
+  const auto& bytes = w.router.movie_stream.Bytes();
+  w.header = flash::ReadMovieHeader(std::span<const uint8_t>(bytes).subspan(std::min<size_t>(8, bytes.size())));
+  w.movie_size = MovieSize(w.header);
+  w.painter.SetMovieSize(w.movie_size);
+}
+
+// The installer item goes to the temporary folder, runs, and is waited for.
+bool RunInstallerItem(TfrmMain& w) {
+  payload::TLoxExeAppender reader;
+  w.router.SetTempFolder(UserTempFolder());
+  if (ReadSession(w, payload::RouterMode::kInstallerPass, reader) || w.router.installer_path.empty()) return false;
+  SHELLEXECUTEINFOA run{};
+  run.cbSize = sizeof run;
+  run.fMask = SEE_MASK_NOCLOSEPROCESS;
+  run.hwnd = w.hwnd;
+  run.lpVerb = "open";
+  run.lpFile = w.router.installer_path.c_str();
+  run.nShow = SW_SHOWNORMAL;
+  if (::ShellExecuteExA(&run) && run.hProcess) {
+    win::KernelHandle process(run.hProcess);
+    while (::WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT) win::ProcessPendingMessages();
+  }
+  ::Sleep(1111);
+  return true;
+}
+
+bool OfferFlashInstallation(TfrmMain& w, const std::function<bool()>& try_create) {
+  const int required = w.header.version;
+  if (w.config.OfferInstallerItem() || w.config.OfferInstallPage()) {
+    const std::string format(w.config.OfferInstallerItem() ? w.config.InstallerPromptFormat()
+                                                           : w.config.InstallPagePromptFormat());
+    const std::string prompt = flash::FormatOfferPrompt(format, required);
+    if (::MessageBoxA(w.hwnd, prompt.c_str(), "", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    if (w.config.OfferInstallerItem()) return RunInstallerItem(w) && try_create();
+    return flash::RunInstallPage(w.instance, try_create);
+  }
+  const std::string text = flash::MissingControlMessage(required);
+  ::MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK);
+  return false;
+}
+
+// No usable control (missing, or older than the movie) ends the run with
+// its quit code once installation was offered.
+bool CreateFlashControl(TfrmMain& w) {
+  auto try_create = [&w]() -> bool {
+    w.flash.reset();
+    w.flash = flash::TShockwaveFlash::Create(w.painter);
+    if (!w.flash) return false;
+    w.flash_version = w.flash->FlashVersion();
+    if (flash::MajorVersion(w.flash_version) < w.header.version) {
+      w.flash.reset();
+      return false;
+    }
+    return true;
+  };
+  if (try_create() || OfferFlashInstallation(w, try_create)) {
+    w.painter.SetControl(w.flash.get());
+    w.input.SetControl(w.flash.get());
+    return true;
+  }
+  w.startup_incomplete = true;
+  ::PostQuitMessage(ids::kExitNoFlashControl);
+  return false;
+}
+
+void InstallControlInterception(TfrmMain& w) {
+  InstallInterception(w);
+  if (w.config.TopMost()) ::SetWindowPos(w.hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Where the movie's current folder is, and the run-time folder that
+// extraction writes into. An unusable temporary folder throws
+// "Can't create dir " + folder, which ends the run.
+void PrepareFolders(TfrmMain& w) {
+  bool use_runtime_folder = true;
+  switch (w.config.ExtractionFolderMode()) {
+    case 0: {
+      ::SetCurrentDirectoryA(w.program_folder.c_str());
+      payload::TLoxExeAppender scan;
+      ReadSession(w, payload::RouterMode::kScanPass, scan);  // an unreadable item needs no folder
+      use_runtime_folder = w.router.needs_disk_folder;
+      break;
+    }
+    case 2:
+      use_runtime_folder = false;
+      break;
+    default:
+      break;
+  }
+  w.run_files.Prepare(UserTempFolder());
+  if (use_runtime_folder) {
+    w.initial_folder = w.run_files.path();
+    ::SetCurrentDirectoryA(w.initial_folder.c_str());
+  } else {
+    char cwd[MAX_PATH];
+    const DWORD n = ::GetCurrentDirectoryA(MAX_PATH, cwd);
+    w.initial_folder.assign(cwd, n < MAX_PATH ? n : 0);
+  }
+  w.macro_folders.SetRuntimeFolder(w.run_files.path());
+}
+
+void SetUpControl(TfrmMain& w) {
+  w.flash->SetWMode(L"Transparent");
+  const uint32_t key = flash::KeyColour(w.header.background_rgb, w.layered_available, w.config.OpaqueWindow() != 0,
+                                        w.config.TransparentColor());
+  {
+    win::WindowDc dc(w.hwnd);
+    w.window_colour = ::GetNearestColor(dc.Get(), key);
+  }
+  if (!w.config.OpaqueWindow()) w.flash->SetBackgroundColor(static_cast<int>(w.window_colour));
+  w.flash->Activate();
+}
+
+// The second pass writes the payload's items. False when the user closed
+// the progress window meanwhile: start-up goes no further.
+bool ExtractItems(TfrmMain& w) {
+  payload::TLoxExeAppender reader;
+  reader.ExtractPath = w.run_files.path() + "\\";
+  w.router.ClearLists();
+  w.router.SetHookLibraryWanted(w.config.BlockSystemKeys() != 0 || w.config.BlockScreenSaver() != 0);
+
+  std::unique_ptr<dialogs::TfrmProgress> progress;
+  try {
+    progress = std::make_unique<dialogs::TfrmProgress>(w.hwnd, std::string(w.config.WindowCaption()),
+                                                       w.monitor.monitor.left, w.monitor.monitor.top);
+    progress->SetMessage(std::string(w.config.ExtractionProgressText()));
+  } catch (const std::exception&) {
+    progress.reset();  // extraction goes on without a progress window
+  }
+  if (progress && w.config.ShowExtractionProgress() == 1) {
+    progress->Show();
+    win::ProcessPendingMessages();
+    if (w.exe_size < 20000000) {
+      for (int i = 0; i < 10; ++i) {
+        win::ProcessPendingMessages();
+        ::Sleep(100);
+      }
+    }
+    reader.OnProgress = [&](payload::TLoxExeAppender&, const std::string&, int percent, bool&) {
+      progress->SetFill(percent);
+    };
+    reader.OnProgressFile = [&](payload::TLoxExeAppender& r, const std::string&, int percent, bool&) {
+      progress->SetPosition(r.CurrentFileSize() <= 500000 ? 100 : percent);
+    };
+  }
+  const auto error = ReadSession(w, payload::RouterMode::kSecondPass, reader);
+  // What was written is the run's to remove, whether the pass finished or not.
+  w.run_files.Record(w.router);
+  if (error) ::MessageBoxA(w.hwnd, error->c_str(), "", MB_OK | MB_ICONERROR);
+  return !(progress && progress->ClosedByUser());
+}
+
+void ApplyUserSettings(TfrmMain& w) {
+  LoadUserSettings(w);
+  UpdateInterceptionState(w);
+  if (w.settings.On(settings::Setting::AlwaysOnTop))
+    ::SetWindowPos(w.hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void ShowSplashScreen(TfrmMain& w) {
+  if (w.config.SplashCommand().empty()) return;
+  SplashRequest splash;
+  splash.runtime_folder = w.run_files.path();
+  splash.command = std::string(w.config.SplashCommand());
+  splash.seconds = w.config.SplashSeconds();
+  splash.main_window = w.hwnd;
+  // The movie stays silent while the splash is up.
+  const bool muted = w.intercept.sound_muted.exchange(true);
+  w.custom_items.Clear();
+  ShowSplash(w.instance, splash);
+  w.intercept.sound_muted = muted;
+}
+
+void LoadMovie(TfrmMain& w) {
+  auto& movie = w.router.movie_stream.Bytes();
+  if (movie.size() < 8) movie.resize(8);
+  w.flash->LoadMovieFromMemory(movie);
+  movie.clear();
+  movie.shrink_to_fit();
+}
+
+void FinishControlSetUp(TfrmMain& w) {
+  w.flash_version = w.flash->FlashVersion();
+  // The colour the control paints where the movie has nothing.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = 10;
+  bi.bmiHeader.biHeight = 10;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  win::MemoryDc mem(nullptr);
+  win::GdiObject probe(::CreateDIBSection(mem.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (probe && mem) {
+    win::SelectionRestore selected(mem.Get(), probe.Get());
+    RECT r{0, 0, std::max<LONG>(1, w.movie_size.width), std::max<LONG>(1, w.movie_size.height)};
+    ::OleDraw(w.flash->ole(), DVASPECT_CONTENT, mem.Get(), &r);
+    const COLORREF pixel = ::GetPixel(mem.Get(), 2, 2);
+    if (pixel != CLR_INVALID) w.window_colour = pixel;
+  }
+  w.flash->SetMenu(true);
+  w.flash->SetWMode(w.config.OpaqueWindow() ? L"Opaque" : L"Transparent");
+  if (!w.config.OpaqueWindow()) w.flash->SetBackgroundColor(static_cast<int>(w.window_colour));
+  const auto quality =
+      flash::QualityFor(w.layered_available ? w.config.QualityLayered() : w.config.QualityNoLayered());
+  if (quality.quality) w.flash->SetQuality(*quality.quality);
+  if (quality.quality2) w.flash->SetQuality2(win::Widen(*quality.quality2));
+  if (w.config.LoopMovie()) w.flash->SetLoop(true);
+  if (w.config.AutoPlay()) w.flash->Play();
+}
+
+// The movie's commands reach the engine from here on; then the movie plays.
+// In configuration mode the window is parked out of sight instead.
+void StartMovie(TfrmMain& w) {
+  if (w.configuration_mode) {
+    ::MoveWindow(w.hwnd, -32000, -32000, 0, 0, FALSE);
+    return;
+  }
+  w.commands = std::make_unique<CommandHostWin>(w, w.flash.get());
+  w.flash->Advise(&w);
+  ShowSplashScreen(w);
+  w.flash->SetVariable(L"KurlixRunvexPresent", L"1");
+  for (const auto& [name, value] : w.command_line.MovieVariables())
+    w.flash->SetVariable(win::Widen(name), win::Widen(value));
+  LoadMovie(w);
+  FinishControlSetUp(w);
+}
+
+void RunBeforeShowTool(TfrmMain& w) {
+  if (auto line = BeforeShowCommandLine(std::string(w.config.BeforeShowCommand()))) {
+    w.custom_items.Clear();
+    RunStartupTool(w.run_files.path(), *line, w.hwnd);
+  }
+}
+
+// Environment variables for the programs the movie starts.
+void SetEnvironment(TfrmMain& w) {
+  char buf[32];
+  ::SetEnvironmentVariableA("KurlixLocalDir_Engine", w.exe_path.c_str());
+  wsprintfA(buf, "%lu", ::GetCurrentProcessId());
+  ::SetEnvironmentVariableA("KurlixEngine_ID", buf);
+  wsprintfA(buf, "%lu", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(w.hwnd)));
+  ::SetEnvironmentVariableA("KurlixEngine_WH", buf);
+  ::SetEnvironmentVariableA(FileNameOf(w.exe_path).c_str(), buf);
+  ::SetEnvironmentVariableA("KurlixLocalDir_Projector", (w.initial_folder + "\\" + w.router.movie_name).c_str());
+  ::SetEnvironmentVariableA("KurlixLocalDir_RootDir", (w.run_files.path() + "\\").c_str());
+  ::SetEnvironmentVariableA("KurlixLocalDir_InitialDir", w.initial_folder.c_str());
+}
+
+// ---- Show handler stages ---------------------------------------------------
+
+void LoadCursorFile(TfrmMain& w) {
+  // The payload's cursor becomes the window's for the whole run; the file is
+  // not needed afterwards. A file that is not a cursor changes nothing.
+  if (w.router.cursor_path.empty()) return;
+  if (HCURSOR cursor = ::LoadCursorFromFileA(w.router.cursor_path.c_str())) {
+    w.custom_cursor = cursor;
+    ::SetClassLongPtrA(w.hwnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+    ::SetCursor(cursor);
+  }
+  ::DeleteFileA(w.router.cursor_path.c_str());
+}
+
+void LoadCaptionControls(TfrmMain& w) {
+  if (w.config.UseFrameScheme() != 1 || !w.router.frame_scheme) return;
+  std::array<std::optional<skins::SlotImage>, 12> slots;
+  const auto& scheme = w.router.frame_scheme->Bytes();
+  if (w.router.frame_scheme_extension == ".bsk") {
+    try {
+      slots = skins::ParseBsk(scheme).slots;
+    } catch (const skins::FrameSchemeError&) {
+      // A scheme that does not read gives buttons without pictures.
+    }
+  } else {
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (w.router.button_slots[i].stream) slots[i] = skins::ParseButtonStream(w.router.button_slots[i].stream->Bytes());
+  }
+  w.caption.Load(w.config, slots, w.instance);
+}
+
+void LayOutWindow(TfrmMain& w) {
+  LoadCaptionControls(w);
+  const Rect mon = w.monitor.monitor;
+  Size size;
+  if (w.state.always_full_screen) {
+    w.state.full_screen_restore_pending = true;
+    size = {mon.Width(), mon.Height()};
+  } else {
+    RECT outer{0, 0, w.movie_size.width, w.movie_size.height};
+    ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongA(w.hwnd, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongA(w.hwnd, GWL_EXSTYLE)));
+    size = {outer.right - outer.left, outer.bottom - outer.top};
+    const Size frame_extra{size.width - w.movie_size.width, size.height - w.movie_size.height};
+    if (w.config.CustomWindowSize()) {
+      const Size configured =
+          ConfiguredSize(w.config.WindowWidth(), w.config.WindowHeight(), w.config.WindowSizeInPercent(), mon);
+      size = FitMovieAspect(configured, w.movie_size, frame_extra);
+    }
+  }
+  PlacementConfig pc;
+  pc.horizontal_position = w.config.HorizontalPosition();
+  pc.vertical_position = w.config.VerticalPosition();
+  pc.window_left = w.config.WindowLeft();
+  pc.window_top = w.config.WindowTop();
+  pc.dock_top = w.config.DockTop();
+  pc.dock_left = w.config.DockLeft();
+  pc.dock_bottom = w.config.DockBottom();
+  pc.dock_right = w.config.DockRight();
+  pc.dock_thickness = w.config.DockThickness();
+  Rect bounds;
+  if (w.state.always_full_screen || w.config.StartMaximized()) {
+    bounds = mon;
+  } else if (w.config.RememberPlacement()) {
+    bounds = {w.config.WindowLeft(), w.config.WindowTop(), w.config.WindowLeft() + size.width,
+              w.config.WindowTop() + size.height};
+  } else {
+    bounds = PlaceWindow(pc, size, mon, w.monitor.work).bounds;
+  }
+  ::MoveWindow(w.hwnd, bounds.left, bounds.top, bounds.Width(), bounds.Height(), FALSE);
+  RECT client{};
+  ::GetClientRect(w.hwnd, &client);
+  w.caption.LayOut({client.right, client.bottom});
+}
+
+// The show handler proper. False in configuration mode, where the Setup
+// dialog comes up instead of the window.
+bool OnShow(TfrmMain& w) {
+  w.painter.SetShown(true);
+  LoadUserSettings(w);
+  LoadCursorFile(w);
+  UpdateInterceptionState(w);
+  HandInMemoryFiles(w);
+  if (w.configuration_mode) {
+    ::SetTimer(w.hwnd, ids::kSetupTimerId, 333, nullptr);
+    return false;
+  }
+  if (w.settings.On(settings::Setting::SystemTray_Icon)) MoveToTray(w);
+  LayOutWindow(w);
+  return true;
+}
+
+struct AtlSearch {
+  HWND main;
+  HWND found;
+};
+
+BOOL CALLBACK FindAtlWindow(HWND hwnd, LPARAM lp) {
+  auto* s = reinterpret_cast<AtlSearch*>(lp);
+  char cls[64];
+  if (hwnd != s->main && ::GetClassNameA(hwnd, cls, sizeof cls) > 0 && std::string(cls).rfind("ATL:", 0) == 0) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+bool CreateMainWindow(TfrmMain& w) {
+  w.layered_available = LayeredWindowsUsable();
+  w.host_query_message = ::RegisterWindowMessageA(window::kHostQueryMessageName);
+  ReadFirstPass(w);
+  FrameConfig frame;
+  frame.layered_transparency = w.config.LayeredTransparency();
+  frame.opaque_window = w.config.OpaqueWindow();
+  frame.no_system_frame = w.config.NoSystemFrame();
+  frame.no_caption_bar = w.config.NoCaptionBar();
+  frame.resizable_frame = w.config.ResizableFrame();
+  frame.minimize_box = w.config.MinimizeBox();
+  frame.maximize_box = w.config.MaximizeBox();
+  frame.dock_top = w.config.DockTop();
+  frame.dock_left = w.config.DockLeft();
+  frame.dock_bottom = w.config.DockBottom();
+  frame.dock_right = w.config.DockRight();
+  const WindowParams params = DecideWindowParams(frame, w.layered_available);
+  w.layered_available = params.layered_available;
+  const std::string caption(w.config.WindowCaption());
+  ::CreateWindowExA(params.ex_style, ids::kMainWindowClass, caption.c_str(), params.style, CW_USEDEFAULT,
+                    CW_USEDEFAULT, 0, 0, nullptr, nullptr, w.instance, &w);
+  if (w.pending_quit) ::PostQuitMessage(*w.pending_quit);
+  return w.hwnd != nullptr;
+}
+
+void OnCreate(TfrmMain& w) {
+  if (w.startup_incomplete) return;  // the payload could not be read
+  ApplyDockingRules(w);
+  if (!CheckRunningInstance(w)) return;
+  ChooseMonitor(w);
+  w.configuration_mode = w.command_line.ConfigurationMode();
+  TakeInstanceMutex(w);
+  if (!PasswordGate(w)) return;
+  ApplyCursorAndCaption(w);
+  ReadMovieHeader(w);
+  if (!CreateFlashControl(w)) return;
+  InstallControlInterception(w);
+  PrepareFolders(w);
+  SetUpControl(w);
+  if (!ExtractItems(w)) {
+    w.painter.SetReady(true);
+    return;
+  }
+  ApplyUserSettings(w);
+  StartMovie(w);
+  RunBeforeShowTool(w);
+  SetEnvironment(w);
+  w.painter.SetReady(true);
+}
+
+void ShowMainWindow(TfrmMain& w) {
+  if (w.startup_incomplete || w.startup_abandoned) return;
+  // A start in the tray runs the show handler but leaves the window hidden
+  // until the user restores it from the tray icon.
+  const bool started_in_tray = w.config.StartInTray() == 1 && w.settings.On(settings::Setting::SystemTray_Icon);
+  if (!OnShow(w)) return;
+  if (!started_in_tray) {
+    ::ShowWindow(w.hwnd, w.config.StartMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    ::UpdateWindow(w.hwnd);
+    ::SetForegroundWindow(w.hwnd);
+  }
+  ::SetTimer(w.hwnd, ids::kWindowTimerId, 40, nullptr);
+  ::PostMessageA(w.hwnd, ids::kMsgFrameTimerFix, 0, 0);
+}
+
+void OnFrameTimerFix(TfrmMain& w) {
+  if (w.frame_timer_fixed) return;
+  AtlSearch search{w.hwnd, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindAtlWindow, reinterpret_cast<LPARAM>(&search));
+  if (search.found) {
+    w.frame_timer_fixed = true;
+    if (w.flash && w.flash->Windowless())
+      ::SetTimer(search.found, 1, flash::FrameTimerInterval(w.header.FrameRate()), nullptr);
+  }
+}
+
+}  // namespace runvex::app

@@ -1,0 +1,130 @@
+#include "app/window_actions_win.h"
+
+#include "app/main_window_win.h"
+#include "app/resources/resource_ids.h"
+#include "base/ansi_text_win.h"
+#include "base/engine_ids.h"
+#include "dialogs/setup_dialog_win.h"
+#include "settings/record_settings_config.h"
+#include "settings/settings_key_win.h"
+
+namespace runvex::app {
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+  const size_t cut = path.find_last_of('\\');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+void OnSetupClosed(TfrmMain& w, bool changed, const settings::SettingsTable& table) {
+  if (changed) {
+    w.settings = table;
+    w.intercept.sound_muted = w.settings.On(settings::Setting::Mute);
+    if (!w.configuration_mode) {
+      if (w.settings.On(settings::Setting::SystemTray_Icon)) {
+        MoveToTray(w);
+      } else {
+        w.tray.Remove();
+        ::ShowWindow(w.hwnd, SW_RESTORE);
+      }
+      ApplyAlwaysOnTop(w);
+    }
+  }
+  // A configuration run ends with its dialog, changed or not.
+  if (w.configuration_mode) ::PostMessageA(w.hwnd, WM_CLOSE, 0, 0);
+}
+
+// The key reaches the movie even when the user switched keyboard input off.
+void SendKeyToMovie(TfrmMain& w, int key) {
+  const int32_t keyboard = w.settings[settings::Setting::KeyboardInteraction];
+  w.settings[settings::Setting::KeyboardInteraction] = 1;
+  ::SendMessageA(w.hwnd, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+  ::SendMessageA(w.hwnd, WM_KEYUP, static_cast<WPARAM>(key), 0);
+  w.settings[settings::Setting::KeyboardInteraction] = keyboard;
+}
+
+}  // namespace
+
+void OnMenuCommand(TfrmMain& w, WORD command) {
+  switch (command) {
+    case ids::kCmdAlwaysOnTop:
+    case ids::kCmdSound:
+    case ids::kCmdWindowsStartup:
+    case ids::kCmdMidi: ToggleSetting(w, command); return;
+    case ids::kCmdSetup: OpenSetupDialog(w); return;
+    case ids::kCmdRestore: ::ShowWindow(w.hwnd, SW_RESTORE); return;
+    case ids::kCmdClose: ::PostMessageA(w.hwnd, WM_CLOSE, 0, 0); return;
+    case ids::kCmdMinimize: ::ShowWindow(w.hwnd, SW_MINIMIZE); return;
+    case ids::kCmdMaximize: ::ShowWindow(w.hwnd, ::IsZoomed(w.hwnd) ? SW_RESTORE : SW_MAXIMIZE); return;
+    default: return;
+  }
+}
+
+void ToggleSetting(TfrmMain& w, WORD command) {
+  using settings::Setting;
+  Setting which;
+  switch (command) {
+    case ids::kCmdAlwaysOnTop: which = Setting::AlwaysOnTop; break;
+    case ids::kCmdSound: which = Setting::Mute; break;
+    case ids::kCmdWindowsStartup: which = Setting::WindowsStartup; break;
+    case ids::kCmdMidi: which = Setting::AudioMute; break;
+    default: return;
+  }
+  w.settings[which] = 1 - w.settings[which];
+  if (auto key = settings::OpenSettingsKey(settings::SettingsKeyPath(w.exe_path)))
+    settings::SaveSettingsToRegistry2(w.settings, *key);
+  LoadUserSettings(w);
+  switch (which) {
+    case Setting::AlwaysOnTop: ApplyAlwaysOnTop(w); break;
+    case Setting::Mute: w.intercept.sound_muted = w.settings.On(Setting::Mute); break;
+    default: break;  // the start-up entry and the audio file follow them where they exist
+  }
+}
+
+void LoadUserSettings(TfrmMain& w) {
+  if (auto key = settings::OpenSettingsKey(settings::SettingsKeyPath(w.exe_path)))
+    w.settings = settings::LoadSettingsFromRegistry(settings::SettingsConfigFromRecord(w.config), *key);
+}
+
+void OpenSetupDialog(TfrmMain& w) {
+  dialogs::TSetupFrm::Options options;
+  options.owner = w.hwnd;
+  options.settings_key_path = settings::SettingsKeyPath(w.exe_path);
+  options.resources = w.instance;
+  options.on_closed = [&w](bool changed, const settings::SettingsTable& table) { OnSetupClosed(w, changed, table); };
+  if (!dialogs::TSetupFrm::Open(w.config, w.settings, std::move(options)) && w.configuration_mode) {
+    // Without its dialog a configuration run has nothing left to do.
+    ::PostMessageA(w.hwnd, WM_CLOSE, 0, 0);
+  }
+}
+
+void ApplyAlwaysOnTop(TfrmMain& w) {
+  ::SetWindowPos(w.hwnd, w.settings.On(settings::Setting::AlwaysOnTop) ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void MoveToTray(TfrmMain& w) {
+  w.tray.MoveToTray(w.hwnd, ::LoadIconA(w.instance, RUNVEX_ICON_NAME), FileNameOf(w.exe_path));
+}
+
+void OnTrayIcon(TfrmMain& w, LPARAM lp) {
+  if (lp != WM_LBUTTONDBLCLK) return;
+  if (::IsWindowVisible(w.hwnd)) {
+    // Bring it to the front without changing its place or its topmost state.
+    ::SetWindowPos(w.hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    if (!w.settings.On(settings::Setting::AlwaysOnTop) && !w.config.TopMost())
+      ::SetWindowPos(w.hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  } else {
+    ::ShowWindow(w.hwnd, SW_RESTORE);
+    ::SetForegroundWindow(w.hwnd);
+  }
+}
+
+void NotifyMenuClick(TfrmMain& w, const std::string& caption) {
+  // Without a key the variable alone is never written.
+  if (!w.commands || w.state.menu_key == 0) return;
+  if (w.flash) w.flash->SetVariable(w.state.menu_variable, win::Widen(caption));  // an error of the control is ignored
+  SendKeyToMovie(w, w.state.menu_key);
+}
+
+}  // namespace runvex::app

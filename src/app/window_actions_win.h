@@ -1,0 +1,35 @@
+// What the main window does when the user or the movie asks for it: its menu
+// commands (shared by the tray menu, the control's menu and the right-click
+// menu), the four setting toggles, the Setup dialog, topmost, the tray icon,
+// and reporting a click on the movie's own menu items back to the movie.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace runvex::app {
+
+class TfrmMain;
+
+// WM_COMMAND with lParam 0.
+void OnMenuCommand(TfrmMain& w, WORD command);
+
+// Commands 135 to 138: flip a setting, save it, load the settings back (a
+// forced value wins again) and apply the result.
+void ToggleSetting(TfrmMain& w, WORD command);
+
+void LoadUserSettings(TfrmMain& w);
+// Opens the Setup dialog (replacing one that is open).
+void OpenSetupDialog(TfrmMain& w);
+void ApplyAlwaysOnTop(TfrmMain& w);
+
+void MoveToTray(TfrmMain& w);
+// The tray icon's callback message.
+void OnTrayIcon(TfrmMain& w, LPARAM lp);
+
+// A click on one of the movie's menu items: the caption goes into the menu
+// variable and the menu key to the movie.
+void NotifyMenuClick(TfrmMain& w, const std::string& caption);
+
+}  // namespace runvex::app

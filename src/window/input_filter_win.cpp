@@ -1,0 +1,17 @@
+#include "window/input_filter_win.h"
+
+#include "flash/shockwave_flash_win.h"
+
+namespace runvex::window {
+
+std::optional<LRESULT> InputFilter::OnMessage(HWND, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN && wp < 256) held_keys_.Press(static_cast<uint32_t>(wp));
+  if (msg == WM_KEYUP && wp < 256) held_keys_.Release(static_cast<uint32_t>(wp));
+  const bool input = (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_KEYFIRST && msg <= WM_KEYLAST);
+  if (!input || !control_ || !control_->Windowless()) return std::nullopt;
+  LRESULT result = 0;
+  if (control_->OnWindowMessage(msg, wp, lp, &result) != S_FALSE) return result;
+  return std::nullopt;
+}
+
+}  // namespace runvex::window
