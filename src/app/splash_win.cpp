@@ -1,3 +1,4 @@
+#include "base/engine_ids.h"
 #include "app/splash_win.h"
 
 #include "app/startup_tools.h"
@@ -34,7 +35,7 @@ bool RegisterSplashClass(HINSTANCE instance) {
   wc.lpfnWndProc = SplashProc;
   wc.hInstance = instance;
   wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kSplashWindowClass;
+  wc.lpszClassName = ids::kSplashWindowClass;
   return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
@@ -53,7 +54,7 @@ void ShowSplash(HINSTANCE instance, const SplashRequest& r) {
   const int left = desktop.left + (desktop.right - desktop.left - bm.bmWidth) / 2;
   const int top = desktop.top + (desktop.bottom - desktop.top - bm.bmHeight) / 2;
   g_splash_bitmap = static_cast<HBITMAP>(bitmap.Get());
-  HWND splash = ::CreateWindowExA(WS_EX_PALETTEWINDOW, kSplashWindowClass, "", WS_POPUP, left, top, bm.bmWidth,
+  HWND splash = ::CreateWindowExA(WS_EX_PALETTEWINDOW, ids::kSplashWindowClass, "", WS_POPUP, left, top, bm.bmWidth,
                                   bm.bmHeight, nullptr, nullptr, instance, nullptr);
   if (r.force_mute) r.force_mute(true);
   if (splash) {

@@ -10,7 +10,6 @@
 
 namespace runvex::app {
 
-inline constexpr const char* kSplashWindowClass = "RIR_SPLASHWINDOW";
 
 // Registers the splash window class (once, at process start).
 bool RegisterSplashClass(HINSTANCE instance);

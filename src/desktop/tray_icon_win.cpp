@@ -1,3 +1,4 @@
+#include "base/engine_ids.h"
 #include "desktop/tray_icon_win.h"
 
 #include <algorithm>
@@ -14,9 +15,9 @@ bool TrayIcon::MoveToTray(HWND window, HICON icon, const std::string& exe_file_n
   // and tips of 128 characters, no later members.
   record_.cbSize = NOTIFYICONDATAA_V2_SIZE;
   record_.hWnd = window;
-  record_.uID = kTrayIconId;
+  record_.uID = ids::kTrayIconId;
   record_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  record_.uCallbackMessage = kMsgTrayIcon;
+  record_.uCallbackMessage = ids::kMsgTrayIcon;
   record_.hIcon = icon;
   const std::string tip = TrayTip(exe_file_name);
   std::memcpy(record_.szTip, tip.data(), std::min(tip.size(), sizeof record_.szTip - 1));

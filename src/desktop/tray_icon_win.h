@@ -1,6 +1,6 @@
 // The engine's notification-area icon: one record per main window, added
 // when the window moves to the tray and deleted when the window goes or the
-// tray setting is switched off. Its callback message is 1054.
+// tray setting is switched off. Its callback message is ids::kMsgTrayIcon.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +10,6 @@
 
 namespace runvex::desktop {
 
-inline constexpr UINT kMsgTrayIcon = 1054;
-inline constexpr UINT kTrayIconId = 100;
 
 class TrayIcon {
  public:

@@ -1,3 +1,4 @@
+#include "base/engine_ids.h"
 #include "dialogs/clone_window_win.h"
 
 #include <stdexcept>
@@ -6,7 +7,7 @@
 namespace runvex::dialogs {
 namespace {
 
-constexpr const char* kClass = "TfrmClone";
+constexpr const char* kClass = ids::kCloneWindowClass;
 constexpr const char* kCaption = "Clone";
 // Larger pictures than this are refused rather than copied (256 MB).
 constexpr int64_t kMaxPixels = 64ll * 1024 * 1024;

@@ -1,3 +1,4 @@
+#include "base/engine_ids.h"
 #include "dialogs/instance_window_win.h"
 
 #include <stdexcept>
@@ -24,13 +25,13 @@ TfrmKurlixID::TfrmKurlixID(HWND main_window, Actions actions)
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = kInstanceWindowClass;
+    wc.lpszClassName = ids::kInstanceWindowClass;
     return ::RegisterClassExA(&wc) != 0;
   }();
   if (!registered) Fail("RegisterClassExA");
   // A top-level window, so that FindWindow in another process sees it; it is
   // never shown.
-  window_ = ::CreateWindowExA(0, kInstanceWindowClass, kInstanceWindowCaption, WS_OVERLAPPEDWINDOW, 0, 0,
+  window_ = ::CreateWindowExA(0, ids::kInstanceWindowClass, kInstanceWindowCaption, WS_OVERLAPPEDWINDOW, 0, 0,
                               kDesignWidth, kDesignHeight, nullptr, nullptr, ::GetModuleHandleA(nullptr), this);
   if (!window_) Fail("CreateWindowExA");
 }
@@ -70,7 +71,7 @@ LRESULT CALLBACK TfrmKurlixID::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
 }
 
 bool SignalRunningInstance(const std::string& build_token) {
-  HWND window = ::FindWindowA(kInstanceWindowClass, build_token.c_str());
+  HWND window = ::FindWindowA(ids::kInstanceWindowClass, build_token.c_str());
   if (!window) return false;
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);

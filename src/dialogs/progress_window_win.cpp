@@ -1,3 +1,4 @@
+#include "base/engine_ids.h"
 #include "dialogs/progress_window_win.h"
 
 #include <commctrl.h>
@@ -11,7 +12,7 @@
 namespace runvex::dialogs {
 namespace {
 
-constexpr const char* kFormClass = "TfrmProgress";
+constexpr const char* kFormClass = ids::kProgressFormClass;
 constexpr const char* kPanelClass = "TfrmProgress.TrickPanel";
 constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;  // tool window, no border icons
 constexpr DWORD kFormExStyle = WS_EX_TOOLWINDOW;

@@ -1,3 +1,4 @@
+#include "base/engine_ids.h"
 #include "dialogs/setup_dialog_win.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ void TSetupFrm::Create() {
     form.hInstance = ::GetModuleHandleA(nullptr);
     form.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     form.hbrBackground = nullptr;  // WM_ERASEBKGND fills it with SetupColor
-    form.lpszClassName = kSetupFormClass;
+    form.lpszClassName = ids::kSetupFormClass;
     WNDCLASSEXA separator = form;
     separator.lpfnWndProc = SeparatorProc;
     separator.lpszClassName = kSeparatorClass;
@@ -166,7 +167,7 @@ void TSetupFrm::Create() {
   DWORD ex_style = kFormExStyle;
   if (options_.owner && (::GetWindowLongA(options_.owner, GWL_EXSTYLE) & WS_EX_TOPMOST)) ex_style |= WS_EX_TOPMOST;
   HINSTANCE instance = ::GetModuleHandleA(nullptr);
-  if (!::CreateWindowExA(ex_style, kSetupFormClass, content_.caption.c_str(), kFormStyle, 0, 0, content_.outer_width,
+  if (!::CreateWindowExA(ex_style, ids::kSetupFormClass, content_.caption.c_str(), kFormStyle, 0, 0, content_.outer_width,
                          content_.outer_height, options_.owner, nullptr, instance, this))
     Fail("CreateWindowExA");
   try {

@@ -23,7 +23,6 @@
 
 namespace runvex::dialogs {
 
-inline constexpr const char* kSetupFormClass = "TSetupFrm";
 
 class TSetupFrm {
  public:
