@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "payload/payload_router.h"
+
 namespace runvex::app {
 
 std::string FolderMutexName(const std::string& folder) {
@@ -43,20 +45,11 @@ std::string Trimmed(std::string path) {
   return path;
 }
 
+// `path` lies below `folder` and no component of the rest climbs back out.
 bool Inside(const std::string& folder, const std::string& path) {
   if (path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0) return false;
   if (path[folder.size()] != '\\' && path[folder.size()] != '/') return false;
-  // No component may climb back out.
-  const std::string rest = path.substr(folder.size() + 1);
-  size_t start = 0;
-  while (start <= rest.size()) {
-    const size_t end = rest.find_first_of("\\/", start);
-    const std::string part = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (part == "..") return false;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return true;
+  return payload::IsSafeTagFolder(path.substr(folder.size() + 1));
 }
 
 size_t Depth(const std::string& path) {
