@@ -14,7 +14,7 @@
 
 #include "app/command_host_win.h"
 #include "app/command_line.h"
-#include "app/monitor_choice.h"
+#include "desktop/monitor_choice.h"
 #include "app/run_files_win.h"
 #include "app/runtime_state.h"
 #include "base/geometry.h"
@@ -79,7 +79,7 @@ class TfrmMain final : public flash::FlashEvents {
   bool layered_available = false;
   std::optional<int> pending_quit;  // posted once the window exists
 
-  MonitorDecision monitor;
+  desktop::MonitorDecision monitor;
   flash::MovieHeader header;
   Size movie_size;
   std::unique_ptr<flash::TShockwaveFlash> flash;

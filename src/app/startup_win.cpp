@@ -10,7 +10,7 @@
 #include "app/interception_win.h"
 #include "app/lifecycle_win.h"
 #include "app/main_window_win.h"
-#include "app/monitors_win.h"
+#include "desktop/monitors_win.h"
 #include "app/splash_win.h"
 #include "app/startup_tools.h"
 #include "app/tool_runner_win.h"
@@ -91,9 +91,10 @@ bool CheckRunningInstance(TfrmMain& w) {
 }
 
 void ChooseMonitor(TfrmMain& w) {
-  MonitorConfig mc{w.config.MonitorMode(), w.config.MonitorIndex(), w.config.UsePrimaryMonitor()};
-  const MonitorTable table = EnumerateMonitors();
-  w.monitor = app::ChooseMonitor(table, w.command_line.MonitorChoice(), mc, PrimaryScreen(), SystemWorkArea());
+  desktop::MonitorConfig mc{w.config.MonitorMode(), w.config.MonitorIndex(), w.config.UsePrimaryMonitor()};
+  const desktop::MonitorTable table = desktop::EnumerateMonitors();
+  w.monitor = desktop::ChooseMonitor(table, w.command_line.MonitorChoice(), mc, desktop::PrimaryScreen(),
+                                     desktop::SystemWorkArea());
   for (const std::string& m : w.monitor.messages) ::MessageBoxA(nullptr, m.c_str(), "", MB_OK);
   // Every further monitor shows a copy of the movie.
   for (int number : w.monitor.clone_monitors) {

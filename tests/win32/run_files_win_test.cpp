@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/monitors_win.h"
+#include "desktop/monitors_win.h"
 #include "app/run_files_win.h"
 #include "base/win_handles.h"
 
 using namespace runvex;
 using namespace runvex::app;
+using namespace runvex::desktop;
 namespace fs = std::filesystem;
 
 TEST(RuntimeFolderWin, ReusesStaleFoldersAndSkipsBusyOnes) {

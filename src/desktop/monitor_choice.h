@@ -9,7 +9,7 @@
 
 #include "base/geometry.h"
 
-namespace runvex::app {
+namespace runvex::desktop {
 
 struct MonitorInfo {
   Rect monitor;
@@ -44,4 +44,4 @@ struct MonitorDecision {
 MonitorDecision ChooseMonitor(const MonitorTable& table, std::optional<int> command_line_choice,
                               const MonitorConfig& config, const Rect& primary_screen, const Rect& primary_work);
 
-}  // namespace runvex::app
+}  // namespace runvex::desktop

@@ -1,9 +1,9 @@
 // The machine's monitors as the start-up choice sees them.
 #pragma once
 
-#include "app/monitor_choice.h"
+#include "desktop/monitor_choice.h"
 
-namespace runvex::app {
+namespace runvex::desktop {
 
 // Every display monitor in enumeration order; empty when the system has no
 // multi-monitor functions.
@@ -13,4 +13,4 @@ MonitorTable EnumerateMonitors();
 Rect PrimaryScreen();
 Rect SystemWorkArea();
 
-}  // namespace runvex::app
+}  // namespace runvex::desktop

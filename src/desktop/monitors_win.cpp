@@ -1,10 +1,10 @@
-#include "app/monitors_win.h"
+#include "desktop/monitors_win.h"
 
 #include <windows.h>
 
 #include "base/dynamic_api_win.h"
 
-namespace runvex::app {
+namespace runvex::desktop {
 namespace {
 
 Rect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -36,4 +36,4 @@ Rect SystemWorkArea() {
   return ToRect(r);
 }
 
-}  // namespace runvex::app
+}  // namespace runvex::desktop

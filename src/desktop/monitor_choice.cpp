@@ -1,6 +1,6 @@
-#include "app/monitor_choice.h"
+#include "desktop/monitor_choice.h"
 
-namespace runvex::app {
+namespace runvex::desktop {
 
 void MonitorTable::Add(const MonitorInfo& m) {
   all_monitors = monitors.empty() ? m.monitor : Union(all_monitors, m.monitor);
@@ -58,4 +58,4 @@ MonitorDecision ChooseMonitor(const MonitorTable& table, std::optional<int> comm
   return d;
 }
 
-}  // namespace runvex::app
+}  // namespace runvex::desktop
