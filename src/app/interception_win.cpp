@@ -15,7 +15,7 @@ void InstallInterception(TfrmMain& w) {
   w.intercept.held_keys = &w.input.held_keys();
   w.intercept.store = &w.file_store;
   w.intercept.path_macros = &w.path_macros;
-  w.intercept.menu = menu::ControlMenuConfigFrom(w.config);
+  w.intercept.menu = menu::ControlMenuConfigFrom(w.config());
   w.intercept.menu_settings = [&w] {
     menu::MenuSettings s;
     s.always_on_top = w.settings[settings::Setting::AlwaysOnTop];

@@ -60,7 +60,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       std::unique_ptr<runvex::dialogs::TfrmKurlixID> identity;
       try {
         identity = std::make_unique<runvex::dialogs::TfrmKurlixID>(main_window.hwnd);
-        identity->SetCaption(std::string(main_window.config.BuildToken()));
+        identity->SetCaption(std::string(main_window.config().BuildToken()));
       } catch (const std::exception&) {
         identity.reset();  // the program runs; only a second start cannot find it
       }

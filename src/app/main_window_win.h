@@ -61,8 +61,9 @@ class TfrmMain final : public flash::FlashEvents {
   std::string program_folder;
   uint64_t exe_size = 0;
 
-  // The configuration record, read once on the first pass; read-only after.
-  payload::ConfigRecord config;
+  // The configuration record: read once on the first pass, read-only after.
+  const payload::ConfigRecord& config() const { return config_; }
+  void SetConfig(payload::ConfigRecord record) { config_ = std::move(record); }
   // What the movie and the user change while the run goes on.
   RuntimeState state;
   settings::SettingsTable settings;
@@ -107,6 +108,8 @@ class TfrmMain final : public flash::FlashEvents {
   desktop::TrayIcon tray;
 
  private:
+  payload::ConfigRecord config_;
+
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT Route(UINT msg, WPARAM wp, LPARAM lp);
 };

@@ -66,8 +66,8 @@ void ReadFirstPass(TfrmMain& w) {
     w.pending_quit = ids::kExitPayloadUnreadable;
   }
   // A payload without the record gives the all-zero record.
-  w.config = payload::ConfigRecord::FromPayload(w.router.config_stream.Bytes());
-  w.state = RuntimeState::FromConfig(w.config);
+  w.SetConfig(payload::ConfigRecord::FromPayload(w.router.config_stream.Bytes()));
+  w.state = RuntimeState::FromConfig(w.config());
 }
 
 // ---- Create handler stages -------------------------------------------------
@@ -75,14 +75,14 @@ void ReadFirstPass(TfrmMain& w) {
 
 // A docked window never keeps the movie's aspect.
 void ApplyDockingRules(TfrmMain& w) {
-  if (w.config.DockTop() || w.config.DockLeft() || w.config.DockBottom() || w.config.DockRight())
+  if (w.config().DockTop() || w.config().DockLeft() || w.config().DockBottom() || w.config().DockRight())
     w.state.keep_aspect_ratio = 0;
 }
 
 // Another copy of this build runs: bring it forward and end quietly.
 bool CheckRunningInstance(TfrmMain& w) {
-  if (w.config.SingleInstance() != 1) return true;
-  const std::string token(w.config.BuildToken());
+  if (w.config().SingleInstance() != 1) return true;
+  const std::string token(w.config().BuildToken());
   win::KernelHandle other(::OpenMutexA(SYNCHRONIZE, FALSE, token.c_str()));
   if (!other) return true;
   dialogs::SignalRunningInstance(token);
@@ -91,7 +91,7 @@ bool CheckRunningInstance(TfrmMain& w) {
 }
 
 void ChooseMonitor(TfrmMain& w) {
-  desktop::MonitorConfig mc{w.config.MonitorMode(), w.config.MonitorIndex(), w.config.UsePrimaryMonitor()};
+  desktop::MonitorConfig mc{w.config().MonitorMode(), w.config().MonitorIndex(), w.config().UsePrimaryMonitor()};
   const desktop::MonitorTable table = desktop::EnumerateMonitors();
   w.monitor = desktop::ChooseMonitor(table, w.command_line.MonitorChoice(), mc, desktop::PrimaryScreen(),
                                      desktop::SystemWorkArea());
@@ -108,17 +108,17 @@ void ChooseMonitor(TfrmMain& w) {
 }
 
 void TakeInstanceMutex(TfrmMain& w) {
-  const std::string token(w.config.BuildToken());
+  const std::string token(w.config().BuildToken());
   w.instance_mutex.Reset(::CreateMutexA(nullptr, TRUE, token.c_str()));
 }
 
 bool PasswordGate(TfrmMain& w) {
-  if (w.config.PasswordEnabled() != 1) return true;
+  if (w.config().PasswordEnabled() != 1) return true;
   w.startup_incomplete = true;
   const uint32_t cancel_hash = payload::PasswordHash(payload::kPasswordCancelMarker);
-  const std::string prompt(w.config.PasswordPrompt());
-  const std::string title(w.config.DialogTitle());
-  const std::string wrong(w.config.WrongPasswordText());
+  const std::string prompt(w.config().PasswordPrompt());
+  const std::string title(w.config().DialogTitle());
+  const std::string wrong(w.config().WrongPasswordText());
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string entered = payload::kPasswordCancelMarker;
     {
@@ -129,7 +129,7 @@ bool PasswordGate(TfrmMain& w) {
       }
     }
     const uint32_t hash = payload::PasswordHash(entered);
-    if (hash == w.config.PasswordHash()) {
+    if (hash == w.config().PasswordHash()) {
       w.startup_incomplete = false;
       return true;
     }
@@ -142,8 +142,8 @@ bool PasswordGate(TfrmMain& w) {
 }
 
 void ApplyCursorAndCaption(TfrmMain& w) {
-  if (w.config.HideMouseCursor() == 1) ::ShowCursor(FALSE);
-  const std::string caption(w.config.WindowCaption());
+  if (w.config().HideMouseCursor() == 1) ::ShowCursor(FALSE);
+  const std::string caption(w.config().WindowCaption());
   ::SetWindowTextA(w.hwnd, caption.c_str());
 }
 
@@ -176,12 +176,12 @@ bool RunInstallerItem(TfrmMain& w) {
 
 bool OfferFlashInstallation(TfrmMain& w, const std::function<bool()>& try_create) {
   const int required = w.header.version;
-  if (w.config.OfferInstallerItem() || w.config.OfferInstallPage()) {
-    const std::string format(w.config.OfferInstallerItem() ? w.config.InstallerPromptFormat()
-                                                           : w.config.InstallPagePromptFormat());
+  if (w.config().OfferInstallerItem() || w.config().OfferInstallPage()) {
+    const std::string format(w.config().OfferInstallerItem() ? w.config().InstallerPromptFormat()
+                                                           : w.config().InstallPagePromptFormat());
     const std::string prompt = flash::FormatOfferPrompt(format, required);
     if (::MessageBoxA(w.hwnd, prompt.c_str(), "", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
-    if (w.config.OfferInstallerItem()) return RunInstallerItem(w) && try_create();
+    if (w.config().OfferInstallerItem()) return RunInstallerItem(w) && try_create();
     return flash::RunInstallPage(w.instance, try_create);
   }
   const std::string text = flash::MissingControlMessage(required);
@@ -215,7 +215,7 @@ bool CreateFlashControl(TfrmMain& w) {
 
 void InstallControlInterception(TfrmMain& w) {
   InstallInterception(w);
-  if (w.config.TopMost()) ::SetWindowPos(w.hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (w.config().TopMost()) ::SetWindowPos(w.hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // Where the movie's current folder is, and the run-time folder that
@@ -223,7 +223,7 @@ void InstallControlInterception(TfrmMain& w) {
 // "Can't create dir " + folder, which ends the run.
 void PrepareFolders(TfrmMain& w) {
   bool use_runtime_folder = true;
-  switch (w.config.ExtractionFolderMode()) {
+  switch (w.config().ExtractionFolderMode()) {
     case 0: {
       ::SetCurrentDirectoryA(w.program_folder.c_str());
       payload::TLoxExeAppender scan;
@@ -251,13 +251,13 @@ void PrepareFolders(TfrmMain& w) {
 
 void SetUpControl(TfrmMain& w) {
   w.flash->SetWMode(L"Transparent");
-  const uint32_t key = flash::KeyColour(w.header.background_rgb, w.layered_available, w.config.OpaqueWindow() != 0,
-                                        w.config.TransparentColor());
+  const uint32_t key = flash::KeyColour(w.header.background_rgb, w.layered_available, w.config().OpaqueWindow() != 0,
+                                        w.config().TransparentColor());
   {
     win::WindowDc dc(w.hwnd);
     w.window_colour = ::GetNearestColor(dc.Get(), key);
   }
-  if (!w.config.OpaqueWindow()) w.flash->SetBackgroundColor(static_cast<int>(w.window_colour));
+  if (!w.config().OpaqueWindow()) w.flash->SetBackgroundColor(static_cast<int>(w.window_colour));
   w.flash->Activate();
 }
 
@@ -267,17 +267,17 @@ bool ExtractItems(TfrmMain& w) {
   payload::TLoxExeAppender reader;
   reader.ExtractPath = w.run_files.path() + "\\";
   w.router.ClearLists();
-  w.router.SetHookLibraryWanted(w.config.BlockSystemKeys() != 0 || w.config.BlockScreenSaver() != 0);
+  w.router.SetHookLibraryWanted(w.config().BlockSystemKeys() != 0 || w.config().BlockScreenSaver() != 0);
 
   std::unique_ptr<dialogs::TfrmProgress> progress;
   try {
-    progress = std::make_unique<dialogs::TfrmProgress>(w.hwnd, std::string(w.config.WindowCaption()),
+    progress = std::make_unique<dialogs::TfrmProgress>(w.hwnd, std::string(w.config().WindowCaption()),
                                                        w.monitor.monitor.left, w.monitor.monitor.top);
-    progress->SetMessage(std::string(w.config.ExtractionProgressText()));
+    progress->SetMessage(std::string(w.config().ExtractionProgressText()));
   } catch (const std::exception&) {
     progress.reset();  // extraction goes on without a progress window
   }
-  if (progress && w.config.ShowExtractionProgress() == 1) {
+  if (progress && w.config().ShowExtractionProgress() == 1) {
     progress->Show();
     win::ProcessPendingMessages();
     if (w.exe_size < 20000000) {
@@ -308,11 +308,11 @@ void ApplyUserSettings(TfrmMain& w) {
 }
 
 void ShowSplashScreen(TfrmMain& w) {
-  if (w.config.SplashCommand().empty()) return;
+  if (w.config().SplashCommand().empty()) return;
   SplashRequest splash;
   splash.runtime_folder = w.run_files.path();
-  splash.command = std::string(w.config.SplashCommand());
-  splash.seconds = w.config.SplashSeconds();
+  splash.command = std::string(w.config().SplashCommand());
+  splash.seconds = w.config().SplashSeconds();
   splash.main_window = w.hwnd;
   // The movie stays silent while the splash is up.
   const bool muted = w.intercept.sound_muted.exchange(true);
@@ -349,14 +349,14 @@ void FinishControlSetUp(TfrmMain& w) {
     if (pixel != CLR_INVALID) w.window_colour = pixel;
   }
   w.flash->SetMenu(true);
-  w.flash->SetWMode(w.config.OpaqueWindow() ? L"Opaque" : L"Transparent");
-  if (!w.config.OpaqueWindow()) w.flash->SetBackgroundColor(static_cast<int>(w.window_colour));
+  w.flash->SetWMode(w.config().OpaqueWindow() ? L"Opaque" : L"Transparent");
+  if (!w.config().OpaqueWindow()) w.flash->SetBackgroundColor(static_cast<int>(w.window_colour));
   const auto quality =
-      flash::QualityFor(w.layered_available ? w.config.QualityLayered() : w.config.QualityNoLayered());
+      flash::QualityFor(w.layered_available ? w.config().QualityLayered() : w.config().QualityNoLayered());
   if (quality.quality) w.flash->SetQuality(*quality.quality);
   if (quality.quality2) w.flash->SetQuality2(win::Widen(*quality.quality2));
-  if (w.config.LoopMovie()) w.flash->SetLoop(true);
-  if (w.config.AutoPlay()) w.flash->Play();
+  if (w.config().LoopMovie()) w.flash->SetLoop(true);
+  if (w.config().AutoPlay()) w.flash->Play();
 }
 
 // The movie's commands reach the engine from here on; then the movie plays.
@@ -377,7 +377,7 @@ void StartMovie(TfrmMain& w) {
 }
 
 void RunBeforeShowTool(TfrmMain& w) {
-  if (auto line = BeforeShowCommandLine(std::string(w.config.BeforeShowCommand()))) {
+  if (auto line = BeforeShowCommandLine(std::string(w.config().BeforeShowCommand()))) {
     w.custom_items.Clear();
     RunStartupTool(w.run_files.path(), *line, w.hwnd);
   }
@@ -412,7 +412,7 @@ void LoadCursorFile(TfrmMain& w) {
 }
 
 void LoadCaptionControls(TfrmMain& w) {
-  if (w.config.UseFrameScheme() != 1 || !w.router.frame_scheme) return;
+  if (w.config().UseFrameScheme() != 1 || !w.router.frame_scheme) return;
   std::array<std::optional<skins::SlotImage>, 12> slots;
   const auto& scheme = w.router.frame_scheme->Bytes();
   if (w.router.frame_scheme_extension == ".bsk") {
@@ -425,7 +425,7 @@ void LoadCaptionControls(TfrmMain& w) {
     for (size_t i = 0; i < slots.size(); ++i)
       if (w.router.button_slots[i].stream) slots[i] = skins::ParseButtonStream(w.router.button_slots[i].stream->Bytes());
   }
-  w.caption.Load(w.config, slots, w.instance);
+  w.caption.Load(w.config(), slots, w.instance);
 }
 
 void LayOutWindow(TfrmMain& w) {
@@ -441,28 +441,28 @@ void LayOutWindow(TfrmMain& w) {
                          static_cast<DWORD>(::GetWindowLongA(w.hwnd, GWL_EXSTYLE)));
     size = {outer.right - outer.left, outer.bottom - outer.top};
     const Size frame_extra{size.width - w.movie_size.width, size.height - w.movie_size.height};
-    if (w.config.CustomWindowSize()) {
+    if (w.config().CustomWindowSize()) {
       const Size configured =
-          ConfiguredSize(w.config.WindowWidth(), w.config.WindowHeight(), w.config.WindowSizeInPercent(), mon);
+          ConfiguredSize(w.config().WindowWidth(), w.config().WindowHeight(), w.config().WindowSizeInPercent(), mon);
       size = FitMovieAspect(configured, w.movie_size, frame_extra);
     }
   }
   PlacementConfig pc;
-  pc.horizontal_position = w.config.HorizontalPosition();
-  pc.vertical_position = w.config.VerticalPosition();
-  pc.window_left = w.config.WindowLeft();
-  pc.window_top = w.config.WindowTop();
-  pc.dock_top = w.config.DockTop();
-  pc.dock_left = w.config.DockLeft();
-  pc.dock_bottom = w.config.DockBottom();
-  pc.dock_right = w.config.DockRight();
-  pc.dock_thickness = w.config.DockThickness();
+  pc.horizontal_position = w.config().HorizontalPosition();
+  pc.vertical_position = w.config().VerticalPosition();
+  pc.window_left = w.config().WindowLeft();
+  pc.window_top = w.config().WindowTop();
+  pc.dock_top = w.config().DockTop();
+  pc.dock_left = w.config().DockLeft();
+  pc.dock_bottom = w.config().DockBottom();
+  pc.dock_right = w.config().DockRight();
+  pc.dock_thickness = w.config().DockThickness();
   Rect bounds;
-  if (w.state.always_full_screen || w.config.StartMaximized()) {
+  if (w.state.always_full_screen || w.config().StartMaximized()) {
     bounds = mon;
-  } else if (w.config.RememberPlacement()) {
-    bounds = {w.config.WindowLeft(), w.config.WindowTop(), w.config.WindowLeft() + size.width,
-              w.config.WindowTop() + size.height};
+  } else if (w.config().RememberPlacement()) {
+    bounds = {w.config().WindowLeft(), w.config().WindowTop(), w.config().WindowLeft() + size.width,
+              w.config().WindowTop() + size.height};
   } else {
     bounds = PlaceWindow(pc, size, mon, w.monitor.work).bounds;
   }
@@ -511,20 +511,20 @@ bool CreateMainWindow(TfrmMain& w) {
   w.host_query_message = ::RegisterWindowMessageA(window::kHostQueryMessageName);
   ReadFirstPass(w);
   FrameConfig frame;
-  frame.layered_transparency = w.config.LayeredTransparency();
-  frame.opaque_window = w.config.OpaqueWindow();
-  frame.no_system_frame = w.config.NoSystemFrame();
-  frame.no_caption_bar = w.config.NoCaptionBar();
-  frame.resizable_frame = w.config.ResizableFrame();
-  frame.minimize_box = w.config.MinimizeBox();
-  frame.maximize_box = w.config.MaximizeBox();
-  frame.dock_top = w.config.DockTop();
-  frame.dock_left = w.config.DockLeft();
-  frame.dock_bottom = w.config.DockBottom();
-  frame.dock_right = w.config.DockRight();
+  frame.layered_transparency = w.config().LayeredTransparency();
+  frame.opaque_window = w.config().OpaqueWindow();
+  frame.no_system_frame = w.config().NoSystemFrame();
+  frame.no_caption_bar = w.config().NoCaptionBar();
+  frame.resizable_frame = w.config().ResizableFrame();
+  frame.minimize_box = w.config().MinimizeBox();
+  frame.maximize_box = w.config().MaximizeBox();
+  frame.dock_top = w.config().DockTop();
+  frame.dock_left = w.config().DockLeft();
+  frame.dock_bottom = w.config().DockBottom();
+  frame.dock_right = w.config().DockRight();
   const WindowParams params = DecideWindowParams(frame, w.layered_available);
   w.layered_available = params.layered_available;
-  const std::string caption(w.config.WindowCaption());
+  const std::string caption(w.config().WindowCaption());
   ::CreateWindowExA(params.ex_style, ids::kMainWindowClass, caption.c_str(), params.style, CW_USEDEFAULT,
                     CW_USEDEFAULT, 0, 0, nullptr, nullptr, w.instance, &w);
   if (w.pending_quit) ::PostQuitMessage(*w.pending_quit);
@@ -560,10 +560,10 @@ void ShowMainWindow(TfrmMain& w) {
   if (w.startup_incomplete || w.startup_abandoned) return;
   // A start in the tray runs the show handler but leaves the window hidden
   // until the user restores it from the tray icon.
-  const bool started_in_tray = w.config.StartInTray() == 1 && w.settings.On(settings::Setting::SystemTray_Icon);
+  const bool started_in_tray = w.config().StartInTray() == 1 && w.settings.On(settings::Setting::SystemTray_Icon);
   if (!OnShow(w)) return;
   if (!started_in_tray) {
-    ::ShowWindow(w.hwnd, w.config.StartMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    ::ShowWindow(w.hwnd, w.config().StartMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     ::UpdateWindow(w.hwnd);
     ::SetForegroundWindow(w.hwnd);
   }

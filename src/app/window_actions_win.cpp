@@ -83,7 +83,7 @@ void ToggleSetting(TfrmMain& w, WORD command) {
 
 void LoadUserSettings(TfrmMain& w) {
   if (auto key = settings::OpenSettingsKey(settings::SettingsKeyPath(w.exe_path)))
-    w.settings = settings::LoadSettingsFromRegistry(settings::SettingsConfigFromRecord(w.config), *key);
+    w.settings = settings::LoadSettingsFromRegistry(settings::SettingsConfigFromRecord(w.config()), *key);
 }
 
 void OpenSetupDialog(TfrmMain& w) {
@@ -92,7 +92,7 @@ void OpenSetupDialog(TfrmMain& w) {
   options.settings_key_path = settings::SettingsKeyPath(w.exe_path);
   options.resources = w.instance;
   options.on_closed = [&w](bool changed, const settings::SettingsTable& table) { OnSetupClosed(w, changed, table); };
-  if (!dialogs::TSetupFrm::Open(w.config, w.settings, std::move(options)) && w.configuration_mode) {
+  if (!dialogs::TSetupFrm::Open(w.config(), w.settings, std::move(options)) && w.configuration_mode) {
     // Without its dialog a configuration run has nothing left to do.
     ::PostMessageA(w.hwnd, WM_CLOSE, 0, 0);
   }
@@ -112,7 +112,7 @@ void OnTrayIcon(TfrmMain& w, LPARAM lp) {
   if (::IsWindowVisible(w.hwnd)) {
     // Bring it to the front without changing its place or its topmost state.
     ::SetWindowPos(w.hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    if (!w.settings.On(settings::Setting::AlwaysOnTop) && !w.config.TopMost())
+    if (!w.settings.On(settings::Setting::AlwaysOnTop) && !w.config().TopMost())
       ::SetWindowPos(w.hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   } else {
     ::ShowWindow(w.hwnd, SW_RESTORE);
