@@ -1,11 +1,16 @@
 #include "app/command_host_win.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <cstring>
 
 #include "app/main_window_win.h"
 #include "app/not_built_yet.h"
 #include "app/window_actions_win.h"
 #include "base/engine_ids.h"
+#include "commands/code_page_win.h"
+#include "commands/command_dispatcher.h"
 #include "commands/command_text.h"
 #include "commands/launcher_win.h"
 #include "registry/pv_registry_win.h"
@@ -24,10 +29,78 @@ std::u16string_view View(const std::wstring& w) {
 
 }  // namespace
 
-CommandHostWin::CommandHostWin(TfrmMain& window, flash::MovieControl* control)
-    : window_(window), control_(control) {}
+class WinCommandHost final : public CommandHostWin {
+ public:
+  WinCommandHost(TfrmMain& window, flash::MovieControl* control) : window_(window), control_(control) {}
 
-void CommandHostWin::OnFSCommand(const std::wstring& command, const std::wstring& args) noexcept {
+  void OnFSCommand(const std::wstring& command, const std::wstring& args) noexcept override;
+  void FinishProgrammedMove() override;
+
+
+  // commands::CommandHost
+  bool SetVariable(const std::string& name, const std::string& value) override;
+  std::optional<std::string> GetVariable(const std::string& name) override;
+  int32_t ControlVersion() override;
+  void SetScale(const std::string& scale) override;
+  int32_t GetInt(commands::HostInt what) override;
+  void SetInt(commands::HostInt what, int32_t value) override;
+  void SetText(commands::HostText what, const std::string& value) override;
+  commands::ProgrammedMove& Move() override;
+  Rect WindowBounds() override;
+  void SetWindowBounds(const Rect& bounds) override;
+  void RebuildOffscreenBuffers() override;
+  void ShowWindow(bool show) override;
+  void SetAlwaysOnTop(bool on) override;
+  void SetZOrder(commands::ZOrder where, uint32_t flags) override;
+  void SetCaption(const std::string& text) override;
+  void Close() override;
+  void PostMinimizeCommand() override;
+  void RestoreApplication() override;
+  void OpenSetup() override;
+  bool IsForeground() override;
+  void SetForeground() override;
+  void EnableCloseMenuItem(bool enable) override;
+  void PostMoveMessage() override;
+  void RequestInternalPaint() override;
+  bool IsFullScreen() override;
+  void SetFullScreen(bool on) override;
+  Rect MonitorRect() override;
+  Rect WorkRect() override;
+  commands::ScreenPoint CursorPos() override;
+  bool MouseButtonDown(bool right) override;
+  void MessageBeep(uint32_t type) override;
+  bool EnumerateTopLevelWindows(std::vector<commands::TopLevelWindow>& out) override;
+  void AddMenuItem(const std::string& caption) override;
+  void DeleteMenuItem(const std::string& caption) override;
+  void CheckMenuItem(const std::string& caption, bool checked) override;
+  void RenameMenuItem(const std::string& old_caption, const std::string& new_caption) override;
+  void ShowBalloon(const commands::BalloonRequest& balloon) override;
+  void StoreVirtualFile(const std::string& name, std::string_view bytes) override;
+  void DeleteVirtualFile(const std::string& name) override;
+  void Launch(const std::string& command_line) override;
+  std::span<const uint8_t> HookSharedBlock() override;
+  std::unique_ptr<registry::RegistryAccess> CreateRegistry() override;
+  void ReplyMessage(intptr_t result) override;
+  bool OfferToPlugIns(std::string& command_text) override;
+
+ private:
+  std::wstring Wide(const std::string& text) const;
+  std::string Narrow(const std::wstring& text) const;
+
+  void NotBuilt(NotBuiltYet what);
+
+  TfrmMain& window_;
+  flash::MovieControl* control_;
+  std::string current_command_;  // the FSCommand being handled, for reports
+  commands::AnsiCodePage code_page_;
+  commands::CommandDispatcher dispatcher_{*this, code_page_};
+};
+
+std::unique_ptr<CommandHostWin> CommandHostWin::Create(TfrmMain& window, flash::MovieControl* control) {
+  return std::make_unique<WinCommandHost>(window, control);
+}
+
+void WinCommandHost::OnFSCommand(const std::wstring& command, const std::wstring& args) noexcept {
   try {
     current_command_ = Narrow(command) + (args.empty() ? "" : " " + Narrow(args));
   } catch (...) {
@@ -36,13 +109,13 @@ void CommandHostWin::OnFSCommand(const std::wstring& command, const std::wstring
   dispatcher_.OnFSCommand(View(command), View(args));
 }
 
-commands::ProgrammedMove& CommandHostWin::Move() { return window_.state.move; }
-Rect CommandHostWin::MonitorRect() { return window_.monitor.monitor; }
-Rect CommandHostWin::WorkRect() { return window_.monitor.work; }
+commands::ProgrammedMove& WinCommandHost::Move() { return window_.state.move; }
+Rect WinCommandHost::MonitorRect() { return window_.monitor.monitor; }
+Rect WinCommandHost::WorkRect() { return window_.monitor.work; }
 
-void CommandHostWin::NotBuilt(NotBuiltYet what) { ReportNotBuiltYet(what, current_command_); }
+void WinCommandHost::NotBuilt(NotBuiltYet what) { ReportNotBuiltYet(what, current_command_); }
 
-void CommandHostWin::FinishProgrammedMove() {
+void WinCommandHost::FinishProgrammedMove() {
   const auto target = commands::PendingMoveTarget(window_.state.move);
   if (!target) return;
   ::SetWindowPos(window_.hwnd, nullptr, target->first, target->second, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
@@ -53,31 +126,31 @@ void CommandHostWin::FinishProgrammedMove() {
   commands::EndProgrammedMove(window_.state.move);
 }
 
-std::wstring CommandHostWin::Wide(const std::string& text) const {
+std::wstring WinCommandHost::Wide(const std::string& text) const {
   const std::u16string w = code_page_.ToWide(text);
   return std::wstring(w.begin(), w.end());
 }
 
-std::string CommandHostWin::Narrow(const std::wstring& text) const { return code_page_.FromWide(View(text)); }
+std::string WinCommandHost::Narrow(const std::wstring& text) const { return code_page_.FromWide(View(text)); }
 
-bool CommandHostWin::SetVariable(const std::string& name, const std::string& value) {
+bool WinCommandHost::SetVariable(const std::string& name, const std::string& value) {
   return control_ && control_->SetVariable(Wide(name), Wide(value));
 }
 
-std::optional<std::string> CommandHostWin::GetVariable(const std::string& name) {
+std::optional<std::string> WinCommandHost::GetVariable(const std::string& name) {
   if (!control_) return std::nullopt;
   const auto value = control_->GetVariable(Wide(name));
   if (!value) return std::nullopt;
   return Narrow(*value);
 }
 
-int32_t CommandHostWin::ControlVersion() { return control_ ? static_cast<int32_t>(control_->FlashVersion()) : -1; }
+int32_t WinCommandHost::ControlVersion() { return control_ ? static_cast<int32_t>(control_->FlashVersion()) : -1; }
 
-void CommandHostWin::SetScale(const std::string& scale) {
+void WinCommandHost::SetScale(const std::string& scale) {
   if (control_) control_->SetScale(Wide(scale));
 }
 
-int32_t CommandHostWin::GetInt(HostInt what) {
+int32_t WinCommandHost::GetInt(HostInt what) {
   switch (what) {
     case HostInt::kDragWindow: return window_.state.drag_window;
     case HostInt::kMovement: return window_.state.movement;
@@ -107,7 +180,7 @@ int32_t CommandHostWin::GetInt(HostInt what) {
   return 0;
 }
 
-void CommandHostWin::SetInt(HostInt what, int32_t v) {
+void WinCommandHost::SetInt(HostInt what, int32_t v) {
   switch (what) {
     case HostInt::kDragWindow: window_.state.drag_window = v; break;
     case HostInt::kMovement: window_.state.movement = v; break;
@@ -136,7 +209,7 @@ void CommandHostWin::SetInt(HostInt what, int32_t v) {
   }
 }
 
-void CommandHostWin::SetText(HostText what, const std::string& value) {
+void WinCommandHost::SetText(HostText what, const std::string& value) {
   std::wstring* target = nullptr;
   switch (what) {
     case HostText::kDragVariable: target = &window_.state.drag_variable; break;
@@ -153,35 +226,35 @@ void CommandHostWin::SetText(HostText what, const std::string& value) {
   if (target) *target = Wide(value);
 }
 
-Rect CommandHostWin::WindowBounds() {
+Rect WinCommandHost::WindowBounds() {
   RECT r{};
   ::GetWindowRect(window_.hwnd, &r);
   return {r.left, r.top, r.right, r.bottom};
 }
 
-void CommandHostWin::SetWindowBounds(const Rect& b) {
+void WinCommandHost::SetWindowBounds(const Rect& b) {
   const int64_t width = int64_t{b.right} - b.left, height = int64_t{b.bottom} - b.top;
   ::SetWindowPos(window_.hwnd, nullptr, b.left, b.top, commands::Wrap32(width), commands::Wrap32(height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CommandHostWin::RebuildOffscreenBuffers() { NotBuilt(NotBuiltYet::kOffscreenBuffers); }
+void WinCommandHost::RebuildOffscreenBuffers() { NotBuilt(NotBuiltYet::kOffscreenBuffers); }
 
-void CommandHostWin::ShowWindow(bool show) { ::ShowWindow(window_.hwnd, show ? SW_SHOW : SW_HIDE); }
+void WinCommandHost::ShowWindow(bool show) { ::ShowWindow(window_.hwnd, show ? SW_SHOW : SW_HIDE); }
 
-void CommandHostWin::SetAlwaysOnTop(bool on) {
+void WinCommandHost::SetAlwaysOnTop(bool on) {
   window_.settings[settings::Setting::AlwaysOnTop] = on ? 1 : 0;
   ApplyAlwaysOnTop(window_);
 }
 
-void CommandHostWin::SetZOrder(commands::ZOrder where, uint32_t flags) {
+void WinCommandHost::SetZOrder(commands::ZOrder where, uint32_t flags) {
   HWND after = where == commands::ZOrder::kTopMost ? HWND_TOPMOST
                : where == commands::ZOrder::kNoTopMost ? HWND_NOTOPMOST
                                                        : HWND_BOTTOM;
   ::SetWindowPos(window_.hwnd, after, 0, 0, 0, 0, flags);
 }
 
-void CommandHostWin::SetCaption(const std::string& text) {
+void WinCommandHost::SetCaption(const std::string& text) {
   ::SetWindowTextA(window_.hwnd, text.c_str());
   window_.caption.SetLabelText(text);
   ::InvalidateRect(window_.hwnd, nullptr, FALSE);
@@ -189,51 +262,51 @@ void CommandHostWin::SetCaption(const std::string& text) {
 
 // Posted: the close sequence destroys the Flash control, which must not
 // happen inside the control's own event.
-void CommandHostWin::Close() { ::PostMessageA(window_.hwnd, WM_CLOSE, 0, 0); }
+void WinCommandHost::Close() { ::PostMessageA(window_.hwnd, WM_CLOSE, 0, 0); }
 
-void CommandHostWin::PostMinimizeCommand() { ::PostMessageA(window_.hwnd, WM_COMMAND, ids::kCmdMinimize, 0); }
+void WinCommandHost::PostMinimizeCommand() { ::PostMessageA(window_.hwnd, WM_COMMAND, ids::kCmdMinimize, 0); }
 
-void CommandHostWin::RestoreApplication() {
+void WinCommandHost::RestoreApplication() {
   ::ShowWindow(window_.hwnd, SW_RESTORE);
 }
 
-void CommandHostWin::OpenSetup() {
+void WinCommandHost::OpenSetup() {
   OpenSetupDialog(window_);
 }
 
-bool CommandHostWin::IsForeground() { return ::GetForegroundWindow() == window_.hwnd; }
+bool WinCommandHost::IsForeground() { return ::GetForegroundWindow() == window_.hwnd; }
 
-void CommandHostWin::SetForeground() { ::SetForegroundWindow(window_.hwnd); }
+void WinCommandHost::SetForeground() { ::SetForegroundWindow(window_.hwnd); }
 
-void CommandHostWin::EnableCloseMenuItem(bool enable) {
+void WinCommandHost::EnableCloseMenuItem(bool enable) {
   HMENU menu = ::GetSystemMenu(window_.hwnd, FALSE);
   if (menu) ::EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
 }
 
-void CommandHostWin::PostMoveMessage() { ::PostMessageA(window_.hwnd, ids::kMsgFinishMove, 0, 0); }
+void WinCommandHost::PostMoveMessage() { ::PostMessageA(window_.hwnd, ids::kMsgFinishMove, 0, 0); }
 
-void CommandHostWin::RequestInternalPaint() { ::RedrawWindow(window_.hwnd, nullptr, nullptr, RDW_INTERNALPAINT); }
+void WinCommandHost::RequestInternalPaint() { ::RedrawWindow(window_.hwnd, nullptr, nullptr, RDW_INTERNALPAINT); }
 
-bool CommandHostWin::IsFullScreen() { return window_.state.full_screen; }
+bool WinCommandHost::IsFullScreen() { return window_.state.full_screen; }
 
-void CommandHostWin::SetFullScreen(bool on) {
+void WinCommandHost::SetFullScreen(bool on) {
   // Until the full-screen display exists the request is only remembered;
   // while configuration field AlwaysFullScreen is set every request counts as on.
   window_.state.full_screen = on || window_.state.always_full_screen != 0;
   NotBuilt(NotBuiltYet::kFullScreenDisplay);
 }
 
-commands::ScreenPoint CommandHostWin::CursorPos() {
+commands::ScreenPoint WinCommandHost::CursorPos() {
   POINT p{};
   ::GetCursorPos(&p);
   return {p.x, p.y};
 }
 
-bool CommandHostWin::MouseButtonDown(bool right) { return ::GetKeyState(right ? VK_RBUTTON : VK_LBUTTON) < 0; }
+bool WinCommandHost::MouseButtonDown(bool right) { return ::GetKeyState(right ? VK_RBUTTON : VK_LBUTTON) < 0; }
 
-void CommandHostWin::MessageBeep(uint32_t type) { ::MessageBeep(type); }
+void WinCommandHost::MessageBeep(uint32_t type) { ::MessageBeep(type); }
 
-bool CommandHostWin::EnumerateTopLevelWindows(std::vector<commands::TopLevelWindow>& out) {
+bool WinCommandHost::EnumerateTopLevelWindows(std::vector<commands::TopLevelWindow>& out) {
   struct Enum {
     static BOOL CALLBACK Each(HWND w, LPARAM lp) {
       auto& list = *reinterpret_cast<std::vector<commands::TopLevelWindow>*>(lp);
@@ -258,20 +331,20 @@ bool CommandHostWin::EnumerateTopLevelWindows(std::vector<commands::TopLevelWind
   return ::EnumWindows(&Enum::Each, reinterpret_cast<LPARAM>(&out)) != FALSE;
 }
 
-void CommandHostWin::AddMenuItem(const std::string& caption) {
+void WinCommandHost::AddMenuItem(const std::string& caption) {
   window_.custom_items.Add(caption);
 }
-void CommandHostWin::DeleteMenuItem(const std::string& caption) {
+void WinCommandHost::DeleteMenuItem(const std::string& caption) {
   window_.custom_items.Delete(caption);
 }
-void CommandHostWin::CheckMenuItem(const std::string& caption, bool checked) {
+void WinCommandHost::CheckMenuItem(const std::string& caption, bool checked) {
   window_.custom_items.Check(caption, checked);
 }
-void CommandHostWin::RenameMenuItem(const std::string& old_caption, const std::string& new_caption) {
+void WinCommandHost::RenameMenuItem(const std::string& old_caption, const std::string& new_caption) {
   window_.custom_items.Rename(old_caption, new_caption);
 }
 
-void CommandHostWin::ShowBalloon(const commands::BalloonRequest& b) {
+void WinCommandHost::ShowBalloon(const commands::BalloonRequest& b) {
   NOTIFYICONDATAA* data = &window_.tray.Record();
   data->uFlags = NIF_INFO;
   data->uTimeout = b.timeout_ms;
@@ -285,28 +358,28 @@ void CommandHostWin::ShowBalloon(const commands::BalloonRequest& b) {
   ::Shell_NotifyIconA(NIM_MODIFY, data);  // fails silently while no icon is shown
 }
 
-void CommandHostWin::StoreVirtualFile(const std::string& name, std::string_view bytes) {
+void WinCommandHost::StoreVirtualFile(const std::string& name, std::string_view bytes) {
   window_.file_store.AddOrReplace(name, bytes.data(), bytes.size());
 }
 
-void CommandHostWin::DeleteVirtualFile(const std::string& name) {
+void WinCommandHost::DeleteVirtualFile(const std::string& name) {
   window_.file_store.RenameOrDelete(name, "");
 }
 
-void CommandHostWin::Launch(const std::string& command_line) { commands::LaunchProgram(command_line); }
+void WinCommandHost::Launch(const std::string& command_line) { commands::LaunchProgram(command_line); }
 
-std::span<const uint8_t> CommandHostWin::HookSharedBlock() {
+std::span<const uint8_t> WinCommandHost::HookSharedBlock() {
   NotBuilt(NotBuiltYet::kHookSharedBlock);
   return {};
 }
 
-std::unique_ptr<registry::RegistryAccess> CommandHostWin::CreateRegistry() {
+std::unique_ptr<registry::RegistryAccess> WinCommandHost::CreateRegistry() {
   return std::make_unique<registry::TPvRegistry>();
 }
 
-void CommandHostWin::ReplyMessage(intptr_t result) { ::ReplyMessage(static_cast<LRESULT>(result)); }
+void WinCommandHost::ReplyMessage(intptr_t result) { ::ReplyMessage(static_cast<LRESULT>(result)); }
 
-bool CommandHostWin::OfferToPlugIns(std::string& command_text) {
+bool WinCommandHost::OfferToPlugIns(std::string& command_text) {
   (void)command_text;
   NotBuilt(NotBuiltYet::kPlugIns);
   return false;

@@ -366,7 +366,7 @@ void StartMovie(TfrmMain& w) {
     ::MoveWindow(w.hwnd, -32000, -32000, 0, 0, FALSE);
     return;
   }
-  w.commands = std::make_unique<CommandHostWin>(w, w.flash.get());
+  w.commands = CommandHostWin::Create(w, w.flash.get());
   w.flash->Advise(&w);
   ShowSplashScreen(w);
   w.flash->SetVariable(L"KurlixRunvexPresent", L"1");

@@ -52,7 +52,7 @@ class CommandHostWinTest : public ::testing::Test {
     window_.tray.Record().cbSize = sizeof(NOTIFYICONDATAA);
     window_.tray.Record().hWnd = hwnd_;
     window_.tray.Record().uID = 77;
-    host_ = std::make_unique<CommandHostWin>(window_, &control_);
+    host_ = CommandHostWin::Create(window_, &control_);
   }
   void TearDown() override {
     host_.reset();
