@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/paths.h"
+
 namespace runvex::intercept {
 
 std::string HostModuleName(std::string_view current_folder) {
-  std::string name(current_folder);
-  if (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
-  name += "\\zozavova.swf";
-  return name;
+  return std::string(base::WithoutTrailingSeparators(current_folder)) + "\\zozavova.swf";
 }
 
 uint32_t CopyTruncated(std::string_view text, char* buffer, uint32_t size) {
