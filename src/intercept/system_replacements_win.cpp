@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/ansi_text_win.h"
+#include "base/code_page_win.h"
 #include "intercept/guarded_call_win.h"
 #include "intercept/host_module_name.h"
 #include "intercept/intercept_context_win.h"

@@ -1,6 +1,6 @@
-#include "commands/code_page.h"
+#include "base/code_page.h"
 
-namespace runvex::commands {
+namespace runvex::base {
 
 std::string Latin1CodePage::FromWide(std::u16string_view wide) const {
   std::string out;
@@ -16,4 +16,4 @@ std::u16string Latin1CodePage::ToWide(std::string_view text) const {
   return out;
 }
 
-}  // namespace runvex::commands
+}  // namespace runvex::base

@@ -1,11 +1,16 @@
-// Conversion between the control's wide strings and the 8-bit texts of the
-// system code page that every movie command works on.
+// Conversion between UTF-16 and the 8-bit texts of a code page: the control's
+// wide strings on one side, the texts every movie command and path works on
+// on the other.
+//
+// Conversions go by length: an embedded NUL is a character like any other,
+// becomes a NUL on the other side, and the text after it is converted too.
+// A text that is to end at its first NUL must be cut by the caller.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace runvex::commands {
+namespace runvex::base {
 
 class CodePage {
  public:
@@ -24,4 +29,4 @@ class Latin1CodePage final : public CodePage {
   std::u16string ToWide(std::string_view text) const override;
 };
 
-}  // namespace runvex::commands
+}  // namespace runvex::base
