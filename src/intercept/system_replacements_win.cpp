@@ -6,9 +6,9 @@
 
 #include "base/code_page_win.h"
 #include "intercept/guarded_call_win.h"
-#include "intercept/host_module_name.h"
 #include "intercept/intercept_context_win.h"
 #include "intercept/memory_regions_win.h"
+#include "intercept/path_preparation.h"
 #include "intercept/real_entries_win.h"
 #include "intercept/replacements_win.h"
 
