@@ -5,7 +5,6 @@
 #include "base/code_page.h"
 #include "commands/command_text.h"
 #include "commands/dde_request.h"
-#include "commands/engine_prefix.h"
 #include "commands/escape_decoding.h"
 #include "commands/registry_target.h"
 
