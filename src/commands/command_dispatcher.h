@@ -14,7 +14,7 @@
 #include "base/code_page.h"
 #include "base/geometry.h"
 #include "commands/command_host.h"
-#include "commands/player_behaviour.h"
+#include "commands/general_commands.h"
 
 namespace runvex::commands {
 
