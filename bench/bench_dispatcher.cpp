@@ -108,7 +108,7 @@ const std::vector<Command>& Mix() {
 
 void BM_DispatchOneCommandOfTheMix(benchmark::State& state) {
   NullHost host;
-  static const Latin1CodePage cp;
+  static const base::Latin1CodePage cp;
   CommandDispatcher dispatcher(host, cp);
   const auto& mix = Mix();
   size_t i = 0;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "commands/code_page.h"
+#include "base/code_page.h"
 #include "commands/command_text.h"
 #include "commands/dde_request.h"
 #include "commands/escape_decoding.h"
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RegistryTarget target = ParseRegistryTarget(text);
   if (target.key_path.size() + target.value_name.size() + target.data.size() > text.size()) std::abort();
 
-  static const Latin1CodePage cp;
+  static const runvex::base::Latin1CodePage cp;
   if (const auto decoded = EscapeDecode(text, data[0], cp)) {
     // Decoding never makes a text longer.
     if (decoded->size() > text.size()) std::abort();

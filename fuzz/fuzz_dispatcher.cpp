@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & 0x40) host.plug_in_hook = [](std::string& text) { return text.size() % 7 == 3; };
   if (flags & 0x80) host.failing_variables = {"x", "done"};
 
-  static const Latin1CodePage cp;
+  static const base::Latin1CodePage cp;
   CommandDispatcher dispatcher(host, cp);
   while (!rest.empty()) {
     const size_t end = rest.find('\0');

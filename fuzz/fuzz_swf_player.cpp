@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "standin/bit_reader.h"
-#include "standin/rasterizer.h"
-#include "standin/render_plan.h"
-#include "standin/swf_player.h"
+#include "standin/player/bit_reader.h"
+#include "standin/player/rasterizer.h"
+#include "standin/player/render_plan.h"
+#include "standin/player/swf_player.h"
 
 using namespace runvex::standin;
 

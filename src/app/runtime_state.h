@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/programmed_move.h"
+#include "commands/command_host.h"
 #include "payload/config_record.h"
 
 namespace runvex::app {

@@ -1,12 +1,5 @@
-// Texts between UTF-16 and the system ANSI code page, up to the first NUL:
-// paths and URLs of the wide file replacements, captions and variable names.
+// Forwarding header: win::Widen and win::Narrow live in base/code_page_win.h.
+// Include that header instead; this one goes once nothing includes it.
 #pragma once
 
-#include <string>
-
-namespace runvex::win {
-
-std::string Narrow(const wchar_t* text);
-std::wstring Widen(const std::string& text);
-
-}  // namespace runvex::win
+#include "base/code_page_win.h"

@@ -1,14 +1,12 @@
-// The system ANSI code page (CP_ACP) for the movie commands.
+// Forwarding header: the ANSI code page lives in base/code_page_win.h as
+// win::AnsiCodePage. Include that header instead; this one goes once nothing
+// includes it.
 #pragma once
 
-#include "commands/code_page.h"
+#include "base/code_page_win.h"
 
 namespace runvex::commands {
 
-class AnsiCodePage final : public CodePage {
- public:
-  std::string FromWide(std::u16string_view wide) const override;
-  std::u16string ToWide(std::string_view text) const override;
-};
+using win::AnsiCodePage;
 
 }  // namespace runvex::commands

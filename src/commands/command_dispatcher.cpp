@@ -4,7 +4,6 @@
 
 #include "commands/command_text.h"
 #include "commands/dde_request.h"
-#include "commands/engine_prefix.h"
 #include "commands/escape_decoding.h"
 #include "commands/general_commands.h"
 #include "commands/prefixed_commands.h"

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/geometry.h"
-#include "commands/code_page.h"
 #include "commands/command_host.h"
-#include "commands/player_behaviour.h"
+#include "commands/general_commands.h"
 
 namespace runvex::commands {
 
@@ -23,7 +23,7 @@ inline constexpr int32_t kEscapedTextsAbove = 0x5FFFF;
 
 class CommandDispatcher {
  public:
-  CommandDispatcher(CommandHost& host, const CodePage& code_page) : host_(host), code_page_(code_page) {}
+  CommandDispatcher(CommandHost& host, const base::CodePage& code_page) : host_(host), code_page_(code_page) {}
 
   // The event: both texts as the control delivers them. Never throws: the
   // control calls it through COM.
@@ -37,7 +37,7 @@ class CommandDispatcher {
 
  private:
   CommandHost& host_;
-  const CodePage& code_page_;
+  const base::CodePage& code_page_;
   PlayerBehaviour behaviour_;
   std::vector<Rect> window_list_;
 };

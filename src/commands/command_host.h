@@ -11,10 +11,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/engine_ids.h"
 #include "base/geometry.h"
-#include "commands/programmed_move.h"
 #include "registry/registry_access.h"
 
 namespace runvex::commands {
@@ -70,6 +71,24 @@ inline constexpr uint32_t kSwpNoSize = 0x0001;
 inline constexpr uint32_t kSwpNoMove = 0x0002;
 inline constexpr uint32_t kSwpNoZOrder = 0x0004;
 inline constexpr uint32_t kSwpNoSendChanging = 0x0400;
+
+// The programmed move of the main window: "moveplayerto", "moveplayerby"
+// and the window drag set a target; the next paint or the move message 0x47C
+// takes the window there. A new target while a move is pending replaces it.
+struct ProgrammedMove {
+  int32_t target_x = 0;
+  int32_t target_y = 0;
+  bool pending = false;
+};
+using ids::kMsgFinishMove;
+
+// For message 0x47C and the painting: the target when a move is pending.
+// The caller moves the window there and then calls EndProgrammedMove.
+inline std::optional<std::pair<int32_t, int32_t>> PendingMoveTarget(const ProgrammedMove& move) {
+  if (!move.pending) return std::nullopt;
+  return std::make_pair(move.target_x, move.target_y);
+}
+inline void EndProgrammedMove(ProgrammedMove& move) { move.pending = false; }
 
 struct ScreenPoint {
   int32_t x = 0, y = 0;

@@ -81,6 +81,17 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+std::optional<EnginePrefix> DetectPrefix(std::string_view text) {
+  struct Known {
+    std::string_view text;
+    bool waiting;
+  };
+  static constexpr Known kPrefixes[] = {{"kcommandw:", true}, {"kw:", true}, {"kcommand:", false}, {"k:", false}};
+  for (const Known& p : kPrefixes)
+    if (StartsWithNoCase(text, p.text)) return EnginePrefix{p.text.size(), p.waiting};
+  return std::nullopt;
+}
+
 std::string WithoutBlanksAndUnderscores(std::string_view text) {
   std::string out;
   out.reserve(text.size());

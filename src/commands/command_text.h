@@ -1,7 +1,7 @@
 // Text rules shared by the movie commands: trimming, lower-casing of the
-// letters A to Z only, comma-separated element lists and the number
-// conversions that value and key arguments use. All texts are 8-bit texts in
-// the system code page.
+// letters A to Z only, the engine prefixes, comma-separated element lists and
+// the number conversions that value and key arguments use. All texts are
+// 8-bit texts in the system code page.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,18 @@ std::string Lower(std::string_view text);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // `text` without every blank and underscore.
 std::string WithoutBlanksAndUnderscores(std::string_view text);
+
+// The engine prefixes that turn an "exec" or "do" argument text into an
+// engine command: `kcommandw:` and `kw:` make the sender wait until the
+// command is done, `kcommand:` and `k:` release it first.
+struct EnginePrefix {
+  size_t length = 0;
+  bool waiting = false;
+};
+
+// The first prefix, in the order `kcommandw:`, `kw:`, `kcommand:`, `k:`, that
+// `text` begins with (any case).
+std::optional<EnginePrefix> DetectPrefix(std::string_view text);
 
 // A comma-separated list. Element n (from 1) lies between the (n-1)-th and
 // the n-th comma; asking beyond the last element gives the last one again;

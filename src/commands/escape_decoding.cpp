@@ -36,7 +36,7 @@ std::u16string DecodeUtf8Loosely(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::string> EscapeDecode(std::string_view text, size_t start, const CodePage& code_page) {
+std::optional<std::string> EscapeDecode(std::string_view text, size_t start, const base::CodePage& code_page) {
   if (start < 1) start = 1;
   const size_t from = start - 1 < text.size() ? start - 1 : text.size();
   std::string bytes(text.substr(0, from));

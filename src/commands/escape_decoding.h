@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/code_page.h"
+#include "base/code_page.h"
 
 namespace runvex::commands {
 
@@ -20,7 +20,7 @@ namespace runvex::commands {
 // (below) and converted to the code page. Nothing when an underscore is
 // followed by a character that is not a hexadecimal digit: the caller keeps
 // the text as it was.
-std::optional<std::string> EscapeDecode(std::string_view text, size_t start, const CodePage& code_page);
+std::optional<std::string> EscapeDecode(std::string_view text, size_t start, const base::CodePage& code_page);
 
 // The UTF-8 step: a byte 1110xxxx starts a three-byte sequence, 110xxxxx a
 // two-byte one, and the following bytes are taken as its continuation without

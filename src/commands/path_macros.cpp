@@ -3,14 +3,9 @@
 #include <algorithm>
 
 #include "base/ascii_case.h"
+#include "base/paths.h"
 
 namespace runvex::commands {
-
-namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
 
 PathMacros::PathMacros(MacroFolders& folders, EscapeDecoder decode)
     : folders_(folders), decode_(std::move(decode)) {}
@@ -30,11 +25,8 @@ std::string PathMacros::CdDrive() {
 
 std::string PathMacros::MacroFolder(std::size_t macro) {
   switch (macro) {
-    case kMacroLocal: {
-      std::string program = folders_.ProgramPath();
-      std::size_t cut = program.find_last_of("\\/");
-      return cut == std::string::npos ? std::string() : program.substr(0, cut);
-    }
+    case kMacroLocal:
+      return std::string(base::FolderOf(folders_.ProgramPath()));
     case kMacroMyDoc:
       return CachedSpecialFolder(kCsidlPersonal, documents_);
     case kMacroMyAppData:
@@ -46,11 +38,8 @@ std::string PathMacros::MacroFolder(std::size_t macro) {
       std::string app_data = CachedSpecialFolder(kCsidlAppData, app_data_);
       return app_data.empty() ? app_data : app_data + std::string(kLocalSharedObjectsSuffix);
     }
-    case kMacroKTemp: {
-      std::string folder = folders_.RuntimeFolder();
-      while (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
-      return folder;
-    }
+    case kMacroKTemp:
+      return std::string(base::WithoutTrailingSeparators(folders_.RuntimeFolder()));
     case kMacroCdrom:
       return CdDrive();
     default:

@@ -1,12 +1,42 @@
-// General table, part 2: placing and querying the main window, the desktop
-// rectangles, the window list and the programmed move. Numbers are value
+// General table, part 2: placing and querying the main window, its z-order
+// behaviour, the desktop rectangles, the window list and the programmed move. Numbers are value
 // arguments; a query sets its completion variable last.
 #include "commands/command_arguments.h"
 #include "commands/command_text.h"
 #include "commands/general_commands.h"
-#include "commands/window_list.h"
 
 namespace runvex::commands {
+
+void PlayerBehaviour::Save(CommandHost& host) {
+  if (active_) return;
+  active_ = true;
+  saved_always_on_top_ = host.GetInt(HostInt::kAlwaysOnTop);
+  saved_always_at_bottom_ = host.GetInt(HostInt::kAlwaysAtBottom);
+}
+
+void PlayerBehaviour::Apply(CommandHost& host, std::string_view word) {
+  if (word == "alwaysontop" || word == "1") {
+    Save(host);
+    host.SetInt(HostInt::kAlwaysOnTop, 1);
+    host.SetInt(HostInt::kAlwaysAtBottom, 0);
+    host.SetZOrder(ZOrder::kTopMost, kSwpNoMove | kSwpNoSize);
+  } else if (word == "alwaysatbottom" || word == "2") {
+    Save(host);
+    host.SetInt(HostInt::kAlwaysOnTop, 0);
+    const uint32_t flags = kSwpNoMove | kSwpNoSize | kSwpNoSendChanging;
+    host.SetZOrder(ZOrder::kBottom, flags);
+    host.SetInt(HostInt::kAlwaysAtBottom, 1);
+    host.SetZOrder(ZOrder::kBottom, flags);
+  } else if (word == "standardbehavior" || word == "3") {
+    if (active_) {
+      active_ = false;
+      host.SetInt(HostInt::kAlwaysOnTop, saved_always_on_top_);
+      host.SetInt(HostInt::kAlwaysAtBottom, saved_always_at_bottom_);
+    }
+    host.SetZOrder(host.GetInt(HostInt::kAlwaysOnTop) == 1 ? ZOrder::kTopMost : ZOrder::kNoTopMost,
+                   kSwpNoMove | kSwpNoSize);
+  }
+}
 
 namespace {
 
@@ -16,6 +46,40 @@ struct Row {
   std::string_view name;
   Handler run;
 };
+
+// The window list of "getnrwindows" and "getwindowrectangle": the screen
+// rectangles of the visible top-level windows, without the hidden owner
+// window of a minimised application and without the desktop's own window.
+bool BelongsInWindowList(const TopLevelWindow& w) {
+  if (!w.visible || !w.has_rect) return false;
+  if (w.rect.right == w.rect.left || w.rect.bottom == w.rect.top) return false;
+  if (w.class_name == "TApplication" && w.rect == Rect{-32000, -32000, -31840, -31976}) return false;
+  if (w.class_name == "Progman" && w.title == "Program Manager") return false;
+  return true;
+}
+
+// Rebuilds `list` from the enumeration; false when the enumeration failed
+// (the list then holds what was found before the failure).
+bool RebuildWindowList(CommandHost& host, std::vector<Rect>& list) {
+  list.clear();
+  std::vector<TopLevelWindow> windows;
+  const bool ok = host.EnumerateTopLevelWindows(windows);
+  for (const TopLevelWindow& w : windows)
+    if (BelongsInWindowList(w)) list.push_back(w.rect);
+  return ok;
+}
+
+// Sets the target of the programmed move; when no move was pending, marks
+// one and asks for the move message (opaque window) or an internal paint.
+void StartProgrammedMove(CommandHost& host, int32_t x, int32_t y) {
+  ProgrammedMove& move = host.Move();
+  move.target_x = x;
+  move.target_y = y;
+  if (move.pending) return;
+  move.pending = true;
+  if (host.GetInt(HostInt::kOpaqueWindow) != 0) host.PostMoveMessage();
+  else host.RequestInternalPaint();
+}
 
 std::optional<bool> TrueOrFalse(std::string_view args) {
   const std::string word = Lower(Trim(args));

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/win_handles.h"
+
 namespace runvex::dialogs {
 namespace {
 
@@ -78,9 +80,9 @@ bool TfrmClone::SetPicture(HBITMAP bitmap) {
   if (!SizeAccepted(width, height)) return false;
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
   BITMAPINFO info = TopDown32(width, height);
-  HDC dc = ::GetDC(nullptr);
-  const int rows = dc ? ::GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) : 0;
-  if (dc) ::ReleaseDC(nullptr, dc);
+  int rows = 0;
+  if (const win::WindowDc screen(nullptr); screen)
+    rows = ::GetDIBits(screen.Get(), bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
   if (rows != height) return false;
   picture_ = std::move(pixels);
   picture_width_ = width;
@@ -115,10 +117,8 @@ LRESULT CALLBACK TfrmClone::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
       case WM_ERASEBKGND:
         return 1;  // the paint covers the whole client area
       case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(hwnd, &ps);
-        if (dc) self->Paint(dc);
-        ::EndPaint(hwnd, &ps);
+        const win::PaintDc paint(hwnd);
+        if (paint.Get()) self->Paint(paint.Get());
         return 0;
       }
       case WM_PRINTCLIENT:

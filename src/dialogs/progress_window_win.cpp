@@ -115,16 +115,16 @@ TfrmProgress::~TfrmProgress() {
 
 SIZE TfrmProgress::MeasureText(const std::string& text) const {
   SIZE size{0, 0};
-  HDC dc = ::GetDC(nullptr);
+  const win::WindowDc dc(nullptr);
   if (!dc) return size;
-  HGDIOBJ old = ::SelectObject(dc, font_);
   RECT r{0, 0, 0, 0};
-  // An empty text still has a line's height, like a label with no caption.
-  const std::string measured = text.empty() ? std::string(" ") : text;
-  ::DrawTextA(dc, measured.c_str(), static_cast<int>(measured.size()), &r,
-              DT_CALCRECT | DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(nullptr, dc);
+  {
+    const win::SelectionRestore font(dc.Get(), font_);
+    // An empty text still has a line's height, like a label with no caption.
+    const std::string measured = text.empty() ? std::string(" ") : text;
+    ::DrawTextA(dc.Get(), measured.c_str(), static_cast<int>(measured.size()), &r,
+                DT_CALCRECT | DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS);
+  }
   size.cx = text.empty() ? 0 : r.right - r.left;
   size.cy = r.bottom - r.top;
   return size;

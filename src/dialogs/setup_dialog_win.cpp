@@ -40,10 +40,9 @@ COLORREF ToColorRef(int32_t colour) {
 }
 
 int ScreenPixelsPerInch() {
-  HDC dc = ::GetDC(nullptr);
+  const win::WindowDc dc(nullptr);
   if (!dc) return 96;
-  const int ppi = ::GetDeviceCaps(dc, LOGPIXELSY);
-  ::ReleaseDC(nullptr, dc);
+  const int ppi = ::GetDeviceCaps(dc.Get(), LOGPIXELSY);
   return ppi > 0 ? ppi : 96;
 }
 
@@ -239,15 +238,13 @@ int32_t TSetupFrm::MeasureWrapped(size_t text, int32_t width) const {
   // An empty label still has a line's height.
   std::string s = WindowText(control);
   if (s.empty()) s.push_back(' ');
-  HDC dc = ::GetDC(nullptr);
+  const win::WindowDc dc(nullptr);
   if (!dc) return 0;
-  HGDIOBJ old = ::SelectObject(dc, fonts_[std::min(text, kSetupMainText)].Get());
+  const win::SelectionRestore font(dc.Get(), fonts_[std::min(text, kSetupMainText)].Get());
   RECT r{0, 0, width, 0};
   const UINT align = text < kSetupBoxCount ? DT_LEFT : DT_CENTER;
-  ::DrawTextA(dc, s.c_str(), static_cast<int>(s.size()), &r,
+  ::DrawTextA(dc.Get(), s.c_str(), static_cast<int>(s.size()), &r,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | align);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(nullptr, dc);
   return r.bottom - r.top;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/ascii_case.h"
+#include "base/paths.h"
 
 namespace runvex::files {
 
@@ -11,12 +12,6 @@ namespace {
 
 // 32-bit two's-complement arithmetic, as the engine's positions wrap.
 std::int32_t Wrap32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
-
-// The part of a path after its last "/" or "\".
-std::string_view LastComponent(std::string_view path) {
-  std::size_t cut = path.find_last_of("/\\");
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
 
 }  // namespace
 
@@ -92,7 +87,7 @@ std::uint32_t VirtualFileStore::RenameOrDelete(std::string_view existing, std::s
 }
 
 std::optional<std::size_t> VirtualFileStore::Lookup(std::string_view path) {
-  const std::string_view name = LastComponent(path);
+  const std::string_view name = base::FileNameOf(path);
   std::optional<std::uint32_t> found = names_.FindAndRewind(
       NameIndex::Hash(name), name,
       [&](std::uint32_t index) { return base::AsciiEqualNoCase(entries_[index].name, name); });

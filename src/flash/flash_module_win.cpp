@@ -1,6 +1,6 @@
 #include "flash/flash_module_win.h"
 
-#include "flash/flash_module_names.h"
+#include "flash/flash_setup.h"
 
 namespace runvex::flash {
 

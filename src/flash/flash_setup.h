@@ -1,12 +1,20 @@
-// Decisions of the Flash control's set-up that need no control: the key
-// colour, the quality properties, and the frame timer of the control's window.
+// Decisions of the Flash control's set-up that need no control: the module
+// names of the control's code, the key colour, the quality properties, and the
+// frame timer of the control's window.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace runvex::flash {
+
+// The module names under which the control's code may be loaded, in the
+// order the engine looks for them: "Flash.ocx"; "Flash8.ocx".."Flash18.ocx";
+// for each letter z..a, "Flash<N><L>.ocx"; then for M = 99..0,
+// "Flash<N>r<M>.ocx" (N = 8..18).
+std::vector<std::string> FlashModuleNames();
 
 inline constexpr int32_t kMovieBackgroundMarker = 0x1FFFFFFF;
 

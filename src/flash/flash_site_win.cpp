@@ -67,15 +67,15 @@ STDMETHODIMP FlashSite::SetFocus(BOOL focus) {
 STDMETHODIMP FlashSite::GetDC(LPCRECT, DWORD, HDC* dc) {
   if (!dc) return E_POINTER;
   if (dc_) return E_FAIL;  // one at a time
-  dc_ = ::GetDC(host_.SiteWindow());
-  *dc = dc_;
+  dc_.emplace(host_.SiteWindow());
+  if (!*dc_) dc_.reset();
+  *dc = dc_ ? dc_->Get() : nullptr;
   return dc_ ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP FlashSite::ReleaseDC(HDC dc) {
-  if (!dc || dc != dc_) return E_INVALIDARG;
-  ::ReleaseDC(host_.SiteWindow(), dc_);
-  dc_ = nullptr;
+  if (!dc || !dc_ || dc != dc_->Get()) return E_INVALIDARG;
+  dc_.reset();
   return S_OK;
 }
 

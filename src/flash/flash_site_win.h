@@ -7,6 +7,10 @@
 #include <ocidl.h>
 #include <oleidl.h>
 
+#include <optional>
+
+#include "base/win_handles.h"
+
 namespace runvex::flash {
 
 // What the site needs from the window that holds the control.
@@ -105,7 +109,7 @@ class FlashSite final : public IOleClientSite, public IOleInPlaceSiteWindowless,
   bool windowless_ = false;
   bool capture_ = false;
   bool focus_ = false;
-  HDC dc_ = nullptr;
+  std::optional<win::WindowDc> dc_;  // the one DC handed out by GetDC
 };
 
 }  // namespace runvex::flash

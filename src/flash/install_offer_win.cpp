@@ -2,9 +2,10 @@
 
 #include <shellapi.h>
 
+#include "base/message_pump_win.h"
+#include "base/paths.h"
 #include "base/win_handles.h"
 #include "flash/install_page.h"
-#include "base/message_pump_win.h"
 
 namespace runvex::flash {
 namespace {
@@ -48,9 +49,7 @@ bool WriteNew(const std::string& path, const std::string& content) {
 std::string SystemTempFolder() {
   char buf[MAX_PATH + 1] = {};
   const DWORD n = ::GetTempPathA(MAX_PATH, buf);
-  std::string folder(buf, n <= MAX_PATH ? n : 0);
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  return folder;
+  return base::WithTrailingSeparator(std::string_view(buf, n <= MAX_PATH ? n : 0));
 }
 
 }  // namespace
@@ -68,7 +67,7 @@ std::optional<std::string> WriteInstallPage(const std::string& temp_folder, cons
   const TempFileProbe probe{ReadWhole, WriteNew};
   const auto movie = PlaceNumberedTempFile(temp_folder, kProbeMovieFormat, probe_movie, probe);
   if (!movie) return std::nullopt;
-  const std::string movie_name = movie->substr(movie->find_last_of('\\') + 1);
+  const std::string movie_name(base::FileNameOf(*movie));
   return PlaceNumberedTempFile(temp_folder, kInstallPageFormat, InstallPageText(movie_name), probe);
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "base/ascii_case.h"
-#include "base/ansi_text_win.h"
+#include "base/code_page_win.h"
 #include "intercept/guarded_call_win.h"
 #include "intercept/intercept_context_win.h"
 #include "intercept/memory_regions_win.h"

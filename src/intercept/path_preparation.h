@@ -1,4 +1,8 @@
-// The path preparation shared by the replacements of CreateFileA/W,
+// Paths the replacements work with: the path preparation of the file
+// replacements, and the host program's name the module-name replacement tells
+// the Flash control.
+//
+// The path preparation is shared by the replacements of CreateFileA/W,
 // GetFileAttributesA/W and FindFirstFileA/W: the caller's path (the wide forms
 // convert it to the system code page first) is upper-cased (ASCII letters)
 // and run through the path-macro expansion from position 1.
@@ -10,6 +14,7 @@
 //    (for "inmem" the part after the macro).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,5 +29,15 @@ struct PreparedPath {
 };
 
 PreparedPath PreparePath(std::string_view caller_path, commands::PathMacros& macros);
+
+// The file name the Flash control is told for the host program: a movie in
+// the current folder, so that the control takes relative names from there.
+// The current folder followed by "\zozavova.swf" (no doubled separator after
+// a drive's root folder).
+std::string HostModuleName(std::string_view current_folder);
+
+// Copies `text` into `buffer` cut to fit `size` bytes, terminating NUL
+// included; returns the number of characters copied (without the NUL).
+uint32_t CopyTruncated(std::string_view text, char* buffer, uint32_t size);
 
 }  // namespace runvex::intercept

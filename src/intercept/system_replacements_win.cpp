@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/ansi_text_win.h"
+#include "base/code_page_win.h"
 #include "intercept/guarded_call_win.h"
-#include "intercept/host_module_name.h"
 #include "intercept/intercept_context_win.h"
 #include "intercept/memory_regions_win.h"
+#include "intercept/path_preparation.h"
 #include "intercept/real_entries_win.h"
 #include "intercept/replacements_win.h"
 

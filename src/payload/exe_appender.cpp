@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "base/paths.h"
 #include "payload/session_writer.h"
 
 namespace runvex::payload {
@@ -66,16 +67,6 @@ class RangeInflater {
   bool ended_ = false;
   std::vector<uint8_t> in_ = std::vector<uint8_t>(1 << 17);
 };
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 }  // namespace
 
@@ -209,8 +200,7 @@ bool TLoxExeAppender::ExtractEntry(ByteSource& src, uint64_t& pos, uint32_t inde
   std::string directory = ExtractPath.empty() ? current_.folder : ExtractPath;
   bool ignore = false;
   if (OnExtractFile) OnExtractFile(*this, name, directory, ignore);
-  if (!directory.empty() && directory.back() != ':' && directory.back() != '\\') directory += '\\';
-  const std::string target_path = directory + name;
+  const std::string target_path = base::JoinPath(directory, name);
 
   pos = data_start + current_.stored_size;
   if (!ignore) {
@@ -285,9 +275,9 @@ void TLoxExeAppender::CopyData(ByteSource& src, uint64_t data_start, ByteSink& o
 void TLoxExeAppender::AppendSession(const std::string& session_name, OffsetKind kind) {
   namespace fs = std::filesystem;
   if (session_name.size() >= 64) throw PayloadError(kSessionNameTooLong);
-  const uint64_t base = fs::exists(OutFile) ? fs::file_size(OutFile) : 0;
+  const uint64_t existing_size = fs::exists(OutFile) ? fs::file_size(OutFile) : 0;
   MemoryStream session;
-  SessionWriter writer(session, base);
+  SessionWriter writer(session, existing_size);
   for (size_t i = 0; i < Files.size(); ++i) {
     const std::string& path = Files[i];
     bool ignore = false;
@@ -299,8 +289,8 @@ void TLoxExeAppender::AppendSession(const std::string& session_name, OffsetKind 
     if (!ignore && OnAppendFile) OnAppendFile(*this, path, ignore);
     if (ignore) continue;
     EntryHeader meta;
-    meta.name = BaseNameOf(path);
-    meta.folder = DirectoryOf(path);
+    meta.name = base::FileNameOf(path);
+    meta.folder = base::FolderPartOf(path);
     meta.tag = i < Tags.size() ? Tags[i] : std::string();
     meta.file_time = LastWriteFiletime(path);
     writer.Add(meta, data);
@@ -311,7 +301,7 @@ void TLoxExeAppender::AppendSession(const std::string& session_name, OffsetKind 
   // that a failure never leaves a half-appended file.
   const std::string temp = OutFile + ".part";
   std::error_code ec;
-  if (base > 0) fs::copy_file(OutFile, temp, fs::copy_options::overwrite_existing, ec);
+  if (existing_size > 0) fs::copy_file(OutFile, temp, fs::copy_options::overwrite_existing, ec);
   else fs::remove(temp, ec);
   if (ec) throw FileError("Cannot copy \"" + OutFile + "\": " + ec.message());
   {

@@ -1,25 +1,12 @@
 #include "payload/payload_router.h"
 
+#include "base/ascii_case.h"
+#include "base/paths.h"
+
 namespace runvex::payload {
 namespace {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::string ExtensionOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : Lower(name.substr(dot));
-}
-
-std::string WithSeparator(std::string dir) {
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
-  return dir;
-}
 
 }  // namespace
 
@@ -35,7 +22,7 @@ int ButtonSlotOfTag(const std::string& tag) {
 }
 
 bool IsSafeTagFolder(const std::string& tag) {
-  if (tag.empty() || tag.find(':') != std::string::npos || tag.front() == '\\' || tag.front() == '/') return false;
+  if (tag.empty() || tag.find(':') != std::string::npos || base::IsPathSeparator(tag.front())) return false;
   // No component may climb out of the run-time folder.
   size_t start = 0;
   while (start <= tag.size()) {
@@ -90,7 +77,7 @@ void PayloadRouter::OnExtractFile(TLoxExeAppender& reader, std::string& file_nam
     case RouterMode::kInstallerPass:
       if (tag == kTagInstaller) {
         directory = temp_folder_;
-        installer_path = WithSeparator(directory) + file_name;
+        installer_path = base::WithTrailingSeparator(directory) + file_name;
       } else {
         ignore = true;
       }
@@ -108,10 +95,10 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
     ignore = true;
     return;
   }
-  const std::string lower_name = Lower(file_name);
+  const std::string lower_name = base::AsciiLower(file_name);
   if (StartsWith(tag, kPrefixFrameScheme)) {
     frame_scheme = std::make_unique<MemoryStream>();
-    frame_scheme_extension = ExtensionOf(file_name);
+    frame_scheme_extension = base::AsciiLower(base::ExtensionOf(file_name));
     reader.TargetStream = frame_scheme.get();
     return;
   }
@@ -135,7 +122,7 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
 
   bool fill_audio = false, fill_cursor = false;
   if (tag == kTagHookLibrary) {
-    hook_library_path = WithSeparator(directory) + file_name;
+    hook_library_path = base::WithTrailingSeparator(directory) + file_name;
     if (!hook_library_wanted_) {
       ignore = true;
       return;
@@ -158,7 +145,7 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
         ignore = true;
         return;
       }
-      directory = WithSeparator(extract_path + tag);
+      directory = base::WithTrailingSeparator(extract_path + tag);
       bool created = false;
       for (const std::string& t : created_tag_folders) created = created || t == tag;
       if (!created) {
@@ -166,7 +153,7 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
         created_tag_folders.push_back(tag);
       }
     }
-    const std::string path = WithSeparator(directory) + file_name;
+    const std::string path = base::WithTrailingSeparator(directory) + file_name;
     extracted_files.push_back(path);
     if (fill_audio) audio_path = path;
     if (fill_cursor) cursor_path = path;
@@ -185,7 +172,7 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
     return;
   }
   if (StartsWith(tag, kPrefixCompanion)) companion_files.emplace_back(extract_path + file_name, tag);
-  else plain_files.push_back(WithSeparator(directory) + file_name);
+  else plain_files.push_back(base::JoinPath(directory, file_name));
 }
 
 }  // namespace runvex::payload

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-
 namespace runvex::registry {
 
 // The three roots a movie may name.
@@ -18,11 +17,10 @@ class RegistryError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// "Invalid data type for '%s'", "Failed to get data for '%s'" and "Failed to
-// set data for '%s'" with the value name.
-std::string InvalidDataTypeMessage(const std::string& name);
-std::string FailedToGetDataMessage(const std::string& name);
-std::string FailedToSetDataMessage(const std::string& name);
+// The registry class's messages, with the value name.
+inline std::string InvalidDataTypeMessage(const std::string& name) { return "Invalid data type for '" + name + "'"; }
+inline std::string FailedToGetDataMessage(const std::string& name) { return "Failed to get data for '" + name + "'"; }
+inline std::string FailedToSetDataMessage(const std::string& name) { return "Failed to set data for '" + name + "'"; }
 
 class RegistryAccess {
  public:

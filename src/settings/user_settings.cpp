@@ -1,10 +1,11 @@
 #include "settings/user_settings.h"
 
+#include "base/paths.h"
+
 namespace runvex::settings {
 
 std::string SettingsKeyPath(const std::string& executable_path) {
-  const size_t cut = executable_path.find_last_of("\\/:");
-  return "Software\\Pomvale\\K2\\" + (cut == std::string::npos ? executable_path : executable_path.substr(cut + 1));
+  return "Software\\Pomvale\\K2\\" + std::string(base::FileNameOf(executable_path));
 }
 
 std::optional<int32_t> ForcedValue(const SettingsConfig& c, Setting s) {

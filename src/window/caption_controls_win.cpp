@@ -125,11 +125,12 @@ void CaptionControls::Load(const payload::ConfigRecord& config,
                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str()));
     // The label sizes itself to its text, as measured with its font.
     SIZE extent{0, 0};
-    HDC screen = ::GetDC(nullptr);
-    HGDIOBJ old = ::SelectObject(screen, label_font_ ? label_font_.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
-    ::GetTextExtentPoint32A(screen, label_text_.c_str(), static_cast<int>(label_text_.size()), &extent);
-    ::SelectObject(screen, old);
-    ::ReleaseDC(nullptr, screen);
+    {
+      const win::WindowDc screen(nullptr);
+      const win::SelectionRestore font(screen.Get(),
+                                       label_font_ ? label_font_.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
+      ::GetTextExtentPoint32A(screen.Get(), label_text_.c_str(), static_cast<int>(label_text_.size()), &extent);
+    }
     const int32_t left = config.CaptionLabelLeft(), top = config.CaptionLabelTop();
     label_.design = {left, top, left + extent.cx, top + extent.cy};
   }
@@ -148,32 +149,31 @@ void CaptionControls::LayOut(Size client) {
 
 void CaptionControls::Paint(HDC dc) const {
   if (!active_) return;
-  HDC mem = ::CreateCompatibleDC(dc);
-  for (const ImageButton& b : buttons_) {
-    if (b.visible && b.picture.icon)
-      ::DrawIconEx(dc, b.placed.left, b.placed.top, b.picture.icon, b.picture.width, b.picture.height, 0, nullptr,
-                   DI_NORMAL);
-    if (!b.visible || !b.picture.bitmap || !mem) continue;
-    HGDIOBJ old = ::SelectObject(mem, b.picture.bitmap.Get());
-    if (b.transparent) {
-      ::TransparentBlt(dc, b.placed.left, b.placed.top, b.picture.width, b.picture.height, mem, 0, 0,
-                       b.picture.width, b.picture.height, b.transparent_colour);
-    } else {
-      ::BitBlt(dc, b.placed.left, b.placed.top, b.picture.width, b.picture.height, mem, 0, 0, SRCCOPY);
+  {
+    const win::MemoryDc mem(dc);
+    for (const ImageButton& b : buttons_) {
+      if (b.visible && b.picture.icon)
+        ::DrawIconEx(dc, b.placed.left, b.placed.top, b.picture.icon, b.picture.width, b.picture.height, 0, nullptr,
+                     DI_NORMAL);
+      if (!b.visible || !b.picture.bitmap || !mem) continue;
+      const win::SelectionRestore picture(mem.Get(), b.picture.bitmap.Get());
+      if (b.transparent) {
+        ::TransparentBlt(dc, b.placed.left, b.placed.top, b.picture.width, b.picture.height, mem.Get(), 0, 0,
+                         b.picture.width, b.picture.height, b.transparent_colour);
+      } else {
+        ::BitBlt(dc, b.placed.left, b.placed.top, b.picture.width, b.picture.height, mem.Get(), 0, 0, SRCCOPY);
+      }
     }
-    ::SelectObject(mem, old);
   }
-  if (mem) ::DeleteDC(mem);
   if (icon_.visible && icon_handle_)
     ::DrawIconEx(dc, icon_.placed.left, icon_.placed.top, icon_handle_, icon_.placed.right - icon_.placed.left,
                  icon_.placed.bottom - icon_.placed.top, 0, nullptr, DI_NORMAL);
   if (label_.visible) {
-    HGDIOBJ old = ::SelectObject(dc, label_font_ ? label_font_.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
+    const win::SelectionRestore font(dc, label_font_ ? label_font_.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, label_colour_);
     RECT r = label_.placed;
     ::DrawTextA(dc, label_text_.c_str(), static_cast<int>(label_text_.size()), &r, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
-    ::SelectObject(dc, old);
   }
 }
 

@@ -24,7 +24,7 @@ struct Case {
 };
 
 std::vector<std::string> Dispatch(RecordingCommandHost& host, std::string_view command, std::string_view args) {
-  static const Latin1CodePage cp;
+  static const base::Latin1CodePage cp;
   CommandDispatcher dispatcher(host, cp);
   dispatcher.Dispatch(command, args);
   return host.calls;
@@ -236,7 +236,7 @@ TEST(CommandDispatcher, WindowListFiltersAndIndexes) {
       {true, true, {0, 0, 1024, 768}, "Progman", "Program Manager"},
       {true, true, {0, 0, 1024, 768}, "Progman", "Other"},
   };
-  static const Latin1CodePage cp;
+  static const base::Latin1CodePage cp;
   CommandDispatcher d(host, cp);
   d.Dispatch("getnrwindows", "done,count");
   d.Dispatch("getwindowrectangle", "ok,2,l,t,r,b");
@@ -263,7 +263,7 @@ TEST(CommandDispatcher, PlayerBehaviourSavesTheFirstOverride) {
   RecordingCommandHost host;
   host.ints[HostInt::kAlwaysOnTop] = 0;
   host.ints[HostInt::kAlwaysAtBottom] = 1;
-  static const Latin1CodePage cp;
+  static const base::Latin1CodePage cp;
   CommandDispatcher d(host, cp);
   d.Dispatch("setplayerbehavior", "Always_On Top");
   EXPECT_EQ(host.calls, (std::vector<std::string>{"AlwaysOnTop=1", "AlwaysAtBottom=0", "zorder TOPMOST NOMOVE NOSIZE"}));
@@ -284,7 +284,7 @@ TEST(CommandDispatcher, PlayerBehaviourSavesTheFirstOverride) {
 TEST(CommandDispatcher, ProgrammedMoveKeepsOnePendingMove) {
   RecordingCommandHost host;
   host.ints[HostInt::kOpaqueWindow] = 1;
-  static const Latin1CodePage cp;
+  static const base::Latin1CodePage cp;
   CommandDispatcher d(host, cp);
   d.Dispatch("exec", "kw:moveplayerto:30,40");
   d.Dispatch("exec", "kw:moveplayerby:5,5");
@@ -354,7 +354,7 @@ TEST(CommandDispatcher, RegistryWriteToAKeyThatDoesNotOpenWritesNothing) {
 
 TEST(CommandDispatcher, WideEventTextsGoThroughTheCodePage) {
   RecordingCommandHost host;
-  static const Latin1CodePage cp;
+  static const base::Latin1CodePage cp;
   CommandDispatcher d(host, cp);
   d.OnFSCommand(u"EXEC", u"kcommand:setcaption:Caf\u00E9 \u20AC");
   EXPECT_EQ(host.calls, (std::vector<std::string>{"reply 1", "caption Caf\xE9 ?"}));

@@ -2,10 +2,9 @@
 // escape decoding, engine prefixes, DDE requests and registry targets.
 #include <gtest/gtest.h>
 
-#include "commands/code_page.h"
+#include "base/code_page.h"
 #include "commands/command_text.h"
 #include "commands/dde_request.h"
-#include "commands/engine_prefix.h"
 #include "commands/escape_decoding.h"
 #include "commands/registry_target.h"
 
@@ -51,7 +50,7 @@ TEST(CommandText, TrimAndLower) {
 }
 
 TEST(EscapeDecoding, HexEscapesThenLooseUtf8) {
-  const Latin1CodePage cp;
+  const runvex::base::Latin1CodePage cp;
   struct Case {
     const char* text;
     size_t start;

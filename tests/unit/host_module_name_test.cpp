@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "intercept/host_module_name.h"
+#include "intercept/path_preparation.h"
 
 namespace runvex::intercept {
 namespace {

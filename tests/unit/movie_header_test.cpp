@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "flash/flash_module_names.h"
+#include "flash/flash_setup.h"
 #include "flash/install_page.h"
 #include "flash/movie_header.h"
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "standin/avm1_machine.h"
+#include "standin/player/avm1_machine.h"
 #include "standin_test_host.h"
 
 using namespace runvex::standin;

@@ -3,8 +3,8 @@
 // refused or cut short without reading out of bounds.
 #include <gtest/gtest.h>
 
-#include "standin/bit_reader.h"
-#include "standin/movie_parser.h"
+#include "standin/player/bit_reader.h"
+#include "standin/player/movie_parser.h"
 #include "standin_test_host.h"
 
 using namespace runvex::standin;

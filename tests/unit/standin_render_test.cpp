@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "standin/context_menu.h"
-#include "standin/flash_version.h"
-#include "standin/rasterizer.h"
-#include "standin/render_plan.h"
-#include "standin/url_variables.h"
-#include "standin/view_transform.h"
+#include "standin/player/context_menu.h"
+#include "standin/player/flash_version.h"
+#include "standin/player/rasterizer.h"
+#include "standin/player/render_plan.h"
+#include "standin/player/url_variables.h"
+#include "standin/player/view_transform.h"
 #include "standin_test_host.h"
 
 using namespace runvex::standin;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "standin/swf_player.h"
+#include "standin/player/swf_player.h"
 #include "swfmake/movie_builder.h"
 
 namespace runvex::standin::testing {
