@@ -99,16 +99,18 @@ TEST(MovieCommands, ExecLaunchesAProgramAndDoDoesNot) {
     for (char c : t) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
     return out;
   };
+  // "do" comes first: the engine starts a program before it handles the next
+  // command, so a program the "do" started would be running before the same
+  // kind of program of the later "exec"; that one's file is the sign to look.
   const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
       "swf version=8 width=200 height=100 rate=20\n"
       "doaction\n" +
-      FSCommand("exec", escaped("cmd /c echo launched>" + marker)) +
-      FSCommand("do", escaped("cmd /c echo launched>" + not_marker)) + "end\nshowframe\n");
+      FSCommand("do", escaped("cmd /c echo launched>" + not_marker)) +
+      FSCommand("exec", escaped("cmd /c echo launched>" + marker)) + "end\nshowframe\n");
   Process p = StartProjector(s, Record(), movie);
   HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); }));
-  ::Sleep(1000);
   EXPECT_FALSE(fs::exists(not_marker));
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(p.Wait(), 0u);

@@ -232,16 +232,23 @@ TEST(EngineRuns, TheInstallPageOpensInTheBrowserUntilTheBrowserEnds) {
 
 TEST(EngineRuns, StartInTrayKeepsTheWindowHiddenUntilRestoredFromTheIcon) {
   Scratch s;
+  const ControlLog log(s);
+  // The movie traces "tick" each time it passes its first frame, in a loop.
+  const std::vector<uint8_t> movie = Movie("doaction\n  push \"tick\"\n  Trace\nend\nshowframe\n");
   RecordBuilder record;
-  record.Set(Field::StartInTray, 1)
+  record.Set(Field::AutoPlay, 1)
+      .Set(Field::LoopMovie, 1)
+      .Set(Field::StartInTray, 1)
       .ByteAt(Field::DefaultSettings, static_cast<size_t>(runvex::settings::Setting::SystemTray_Icon), 1)
       .Set(Field::ForceSystemTrayIcon, 2);  // left to the user
-  Process p = StartProjector(s, record.Bytes(), Movie(""));
+  Process p = StartProjector(s, record.Bytes(), movie);
   HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
-  // The show handler ran (the window has its size) but nothing is shown.
+  // The show handler ran (the window has its size; the window is shown or
+  // not right after that, before the movie's next frame) but nothing is shown.
   ASSERT_TRUE(WaitUntil([&] { return ClientRect(w).right == 550; }));
-  ::Sleep(500);
+  const size_t ticks = log.TraceCount("tick");
+  ASSERT_TRUE(WaitUntil([&] { return log.TraceCount("tick") > ticks; })) << log.Text();
   EXPECT_FALSE(::IsWindowVisible(w));
   // A double click on the tray icon restores it.
   ::PostMessageA(w, ids::kMsgTrayIcon, ids::kTrayIconId, WM_LBUTTONDBLCLK);
@@ -251,7 +258,7 @@ TEST(EngineRuns, StartInTrayKeepsTheWindowHiddenUntilRestoredFromTheIcon) {
 
   // With the tray setting off the same build shows its window at once.
   record.Set(Field::ForceSystemTrayIcon, 0);  // forced off
-  Process shown = StartProjector(s, record.Bytes(), Movie(""));
+  Process shown = StartProjector(s, record.Bytes(), movie);
   HWND v = shown.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(v);
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(v) != FALSE; }));
