@@ -35,15 +35,91 @@ if [ ${#missing[@]} -gt 0 ]; then
       --no-install-recommends install "${missing[@]}"; } >"$aptlog" 2>&1 || { tail -40 "$aptlog"; exit 1; }
 fi
 
+# The source-package entries (deb822 stanzas, "Types: deb-src") for the
+# machine's own package sources: every enabled "deb" entry of
+# /etc/apt/sources.list, sources.list.d/*.list and sources.list.d/*.sources
+# for the release this machine runs (a suite that is its codename or starts
+# with it and a dash or slash) comes back with the same URIs, suites, components and
+# keyring. Other repositories rarely carry source packages and are left out.
+deb_src_entries() {
+  local codename=""
+  [ -r /etc/os-release ] && codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    # One-line form: deb [opt=value ...] URI SUITE [COMPONENT ...]
+    awk -v rel="$codename" '
+      function ours(suite) { return rel == "" || suite == rel || index(suite, rel "-") == 1 || index(suite, rel "/") == 1 }
+      { sub(/#.*/, "") }
+      $1 != "deb" { next }
+      {
+        i = 2; signed = ""
+        if ($2 ~ /^\[/) {
+          opts = ""
+          for (; i <= NF; i++) { opts = opts " " $i; if ($i ~ /\]$/) { i++; break } }
+          gsub(/[\[\]]/, " ", opts)
+          n = split(opts, o, /[ \t]+/)
+          for (k = 1; k <= n; k++) if (o[k] ~ /^signed-by=/) signed = substr(o[k], 11)
+        }
+        if (i + 1 > NF || !ours($(i + 1))) next
+        printf "Types: deb-src\nURIs: %s\nSuites: %s\n", $i, $(i + 1)
+        comps = ""
+        for (k = i + 2; k <= NF; k++) comps = comps (comps == "" ? "" : " ") $k
+        if (comps != "") printf "Components: %s\n", comps
+        if (signed != "") printf "Signed-By: %s\n", signed
+        printf "\n"
+      }' "$f"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    if [ ! -f "$f" ] || [ "$f" = "$SRC_LIST" ]; then continue; fi
+    # deb822 form: stanzas apart by blank lines; a field may go on over lines
+    # that start with a blank (an inline Signed-By key).
+    awk -v rel="$codename" '
+      function ours(suite) { return rel == "" || suite == rel || index(suite, rel "-") == 1 || index(suite, rel "/") == 1 }
+      function flush(   k, n, s, kept, out) {
+        if (nf > 0 && types ~ /(^|[ \t])deb([ \t]|$)/ && tolower(enabled) != "no") {
+          n = split(suites, s, /[ \t]+/); kept = ""
+          for (k = 1; k <= n; k++) if (s[k] != "" && ours(s[k])) kept = kept (kept == "" ? "" : " ") s[k]
+          if (kept != "") {
+            out = "Types: deb-src\n"
+            for (k = 1; k <= nf; k++) {
+              if (name[k] == "suites") out = out "Suites: " kept "\n"
+              else if (name[k] != "types" && name[k] != "enabled" && name[k] != "architectures") out = out text[k]
+            }
+            printf "%s\n", out
+          }
+        }
+        nf = 0; types = ""; suites = ""; enabled = ""
+      }
+      /^#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      /^[ \t]/ { if (nf > 0) text[nf] = text[nf] $0 "\n"; next }
+      {
+        nf++; key = tolower(substr($0, 1, index($0, ":") - 1)); name[nf] = key; text[nf] = $0 "\n"
+        value = substr($0, index($0, ":") + 1); gsub(/^[ \t]+|[ \t]+$/, "", value)
+        if (key == "types") types = value
+        else if (key == "suites") suites = value
+        else if (key == "enabled") enabled = value
+      }
+      END { flush() }' "$f"
+  done
+  return 0
+}
+
 # libjpeg-turbo for mingw, built from Debian's source package into the cache.
 JPEG_PREFIX="$CACHE/mingw-libjpeg"
 if [ ! -f "$JPEG_PREFIX/lib/libjpeg.a" ]; then
   log "building libjpeg-turbo for i686-w64-mingw32"
   SRC_LIST=/etc/apt/sources.list.d/runvex-deb-src.sources
-  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      | $SUDO tee "$SRC_LIST" >/dev/null
-    $SUDO apt-get -o DPkg::Lock::Timeout=300 update -qq
+  if ! grep -qsE '^Types:.*\bdeb-src\b' /etc/apt/sources.list.d/*.sources &&
+     ! grep -qsE '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list; then
+    entries=$(deb_src_entries)
+    if [ -z "$entries" ]; then
+      log "no Debian package source for this release is configured in /etc/apt; cannot fetch libjpeg-turbo sources"
+      exit 1
+    fi
+    printf '%s\n' "$entries" | $SUDO tee "$SRC_LIST" >/dev/null
+    $SUDO apt-get -o DPkg::Lock::Timeout=300 update -qq || log "apt-get update reported problems"
   fi
   work="$CACHE/jpeg-src"
   rm -rf "$work" && mkdir -p "$work"

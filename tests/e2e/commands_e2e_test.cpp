@@ -19,12 +19,7 @@ std::string FSCommand(const std::string& command, const std::string& args) {
 
 std::string TraceVariable(const std::string& name) { return "  push \"" + name + "\"\n  GetVariable\n  Trace\n"; }
 
-std::vector<uint8_t> Record() {
-  std::vector<uint8_t> record(50280, 0);
-  record[2] = 1;  // AutoPlay
-  return record;
-}
-
+std::vector<uint8_t> Record() { return RecordBuilder().Set(Field::AutoPlay, 1).Bytes(); }
 
 }  // namespace
 
@@ -61,9 +56,8 @@ TEST(MovieCommands, RegistryRoundTripWindowPlacementQueriesAndCaption) {
       "end\n"
       "showframe\n");
   const ControlLog run(s);
-  WriteProjector(s / "cmd.exe", Record(), movie);
-  Process p = Process::Start(s / "cmd.exe");
-  HWND w = p.WaitForWindow("K_Runvex main");
+  Process p = StartProjector(s, Record(), movie);
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   ASSERT_TRUE(run.WaitForTrace("end of the report")) << run.Text();
   const std::string text = run.Text();
@@ -105,17 +99,18 @@ TEST(MovieCommands, ExecLaunchesAProgramAndDoDoesNot) {
     for (char c : t) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
     return out;
   };
+  // "do" comes first: the engine starts a program before it handles the next
+  // command, so a program the "do" started would be running before the same
+  // kind of program of the later "exec"; that one's file is the sign to look.
   const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
       "swf version=8 width=200 height=100 rate=20\n"
       "doaction\n" +
-      FSCommand("exec", escaped("cmd /c echo launched>" + marker)) +
-      FSCommand("do", escaped("cmd /c echo launched>" + not_marker)) + "end\nshowframe\n");
-  WriteProjector(s / "launch.exe", Record(), movie);
-  Process p = Process::Start(s / "launch.exe");
-  HWND w = p.WaitForWindow("K_Runvex main");
+      FSCommand("do", escaped("cmd /c echo launched>" + not_marker)) +
+      FSCommand("exec", escaped("cmd /c echo launched>" + marker)) + "end\nshowframe\n");
+  Process p = StartProjector(s, Record(), movie);
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); }));
-  ::Sleep(1000);
   EXPECT_FALSE(fs::exists(not_marker));
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(p.Wait(), 0u);
@@ -143,14 +138,13 @@ TEST(MovieCommands, QuitThroughBothTablesAndTheEscapedFormNeedsVersionSix) {
     const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
         "swf version=" + std::to_string(c.movie_version) + " width=200 height=100 rate=20\n"
         "doaction\n" + FSCommand(c.command, c.args) + "end\nshowframe\n");
-    WriteProjector(s / "quit.exe", Record(), movie);
-    Process p = Process::Start(s / "quit.exe");
+    Process p = StartProjector(s, Record(), movie);
     const auto code = p.Wait(c.ends ? 30s : 4s);
     if (c.ends) {
       EXPECT_EQ(code, 0u);
     } else {
       EXPECT_FALSE(code);
-      HWND w = p.WaitForWindow("K_Runvex main");
+      HWND w = p.WaitForWindow(ids::kMainWindowClass);
       ASSERT_TRUE(w);
       ::PostMessageA(w, WM_CLOSE, 0, 0);
       EXPECT_EQ(p.Wait(), 0u);

@@ -2,13 +2,13 @@
 // it leaves behind, seen from outside the process.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <set>
 
 #include "harness_win.h"
 
 #include <tlhelp32.h>
+#include "settings/user_settings.h"
 #include "tools/swfmake/movie_builder.h"
 
 using namespace runvex::e2e;
@@ -24,7 +24,7 @@ std::vector<uint8_t> Movie(const std::string& body, int version = 8) {
                                  body + "showframe\n");
 }
 
-const std::vector<uint8_t> kZeroRecord(50280, 0);
+const std::vector<uint8_t> kZeroRecord = RecordBuilder().Bytes();
 
 // Ends every process of this executable name, as a person closing it would
 // see it gone; how many were found.
@@ -48,10 +48,9 @@ int EndProcessesNamed(const char* exe_name) {
 
 TEST(EngineRuns, AllZeroRecordGivesAFramedCaptionedWindowOfTheMovieSize) {
   Scratch s;
-  WriteProjector(s / "plain.exe", kZeroRecord, Movie(""));
   const auto folders_before = RuntimeFolders();
-  Process p = Process::Start(s / "plain.exe");
-  HWND w = p.WaitForWindow("K_Runvex main");
+  Process p = StartProjector(s, kZeroRecord, Movie(""));
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
   const LONG style = ::GetWindowLongA(w, GWL_STYLE);
@@ -82,10 +81,9 @@ std::vector<uint8_t> SquareCursorFile() {
 
 TEST(EngineRuns, ThePayloadCursorBecomesTheWindowsCursorAndItsFileIsDeleted) {
   Scratch s;
-  WriteProjector(s / "cur.exe", kZeroRecord, Movie(""), {{"square.cur", "The Cursor File", SquareCursorFile()}});
   const auto before = RuntimeFolders();
-  Process p = Process::Start(s / "cur.exe");
-  HWND w = p.WaitForWindow("K_Runvex main");
+  Process p = StartProjector(s, kZeroRecord, Movie(""), {{"square.cur", payload::kTagCursor, SquareCursorFile()}});
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
   // Over the movie the pointer shows the payload's cursor.
@@ -122,22 +120,23 @@ std::vector<uint8_t> SolidBmp(int w, int h, uint32_t rgb) {
 
 TEST(EngineRuns, FrameSchemeCaptionButtonIsPaintedWhereItsAnchorsPutIt) {
   Scratch s;
-  std::vector<uint8_t> record = kZeroRecord;
-  auto put32 = [&](size_t at, int32_t v) { std::memcpy(&record[at], &v, 4); };
-  put32(5680, 1);      // UseFrameScheme
-  record[5686] = 1;    // ShowCloseButton
-  record[5696] = 4 | 2;  // CloseButtonAnchors: right and top
-  put32(5716, 500);    // CloseButtonLeft, laid out for a client 600 wide
-  put32(5720, 6);      // CloseButtonTop
-  put32(5740, 600);    // DesignClientWidth
-  put32(5744, 400);    // DesignClientHeight
+  // The close button is laid out for a client 600 wide, anchored right and top.
+  const std::vector<uint8_t> record = RecordBuilder()
+                                          .Set(Field::UseFrameScheme, 1)
+                                          .Set(Field::ShowCloseButton, 1)
+                                          .Set(Field::CloseButtonAnchors, 4 | 2)
+                                          .Set(Field::CloseButtonLeft, 500)
+                                          .Set(Field::CloseButtonTop, 6)
+                                          .Set(Field::DesignClientWidth, 600)
+                                          .Set(Field::DesignClientHeight, 400)
+                                          .Bytes();
   std::vector<uint8_t> slot = {7, 0, 0, 0, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
   const std::vector<uint8_t> bmp = SolidBmp(16, 14, 0x0000FF);
   slot.insert(slot.end(), bmp.begin(), bmp.end());
-  WriteProjector(s / "skin.exe", record, Movie(""),
-                 {{"frame.bsc", ":FrameScheme:", std::vector<uint8_t>(64, 0)}, {"close.bmp", ":ButtonStream:006", slot}});
-  Process p = Process::Start(s / "skin.exe");
-  HWND w = p.WaitForWindow("K_Runvex main");
+  Process p = StartProjector(s, record, Movie(""),
+                             {{"frame.bsc", payload::kPrefixFrameScheme, std::vector<uint8_t>(64, 0)},
+                              {"close.bmp", ButtonSlotTag(6), slot}});
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
   // The client is 550 wide, so the right-anchored button moves 50 pixels left.
@@ -164,10 +163,7 @@ TEST(EngineRuns, ParamVariablesReachTheMovieAndFSCommandQuitEndsIt) {
       "showframe\n"
       "doaction\n  push \"FSCommand:quit\", \"\"\n  GetURL2\nend\n"
       "showframe\n");
-  std::vector<uint8_t> record = kZeroRecord;
-  record[2] = 1;  // AutoPlay
-  WriteProjector(s / "quit.exe", record, movie);
-  Process p = Process::Start(s / "quit.exe", "alpha \"b c\"");
+  Process p = StartProjector(s, RecordBuilder().Set(Field::AutoPlay, 1).Bytes(), movie, {}, "alpha \"b c\"");
   EXPECT_EQ(p.Wait(), 0u);
   const std::string text = log.Text();
   for (const char* expected : {R"("name":"KurlixRunvexPresent","value":"1")", R"("name":"Param1","value":"alpha")",
@@ -179,21 +175,19 @@ TEST(EngineRuns, ParamVariablesReachTheMovieAndFSCommandQuitEndsIt) {
 TEST(EngineRuns, VersionEightMovieWithVersionSevenControlLeadsToTheOffer) {
   Scratch s;
   ScopedEnv env("RUNVEX_STANDIN_FLASH_VERSION", "7,0,0,0");
-  std::vector<uint8_t> record = kZeroRecord;
-  record[4513] = 1;  // OfferInstallPage
-  const std::string prompt = "Install Flash %d now?";
-  std::copy(prompt.begin(), prompt.end(), record.begin() + 48136);  // InstallPagePromptFormat
-  WriteProjector(s / "old.exe", record, Movie("", 8));
-  Process p = Process::Start(s / "old.exe");
+  const std::vector<uint8_t> record = RecordBuilder()
+                                          .Set(Field::OfferInstallPage, 1)
+                                          .Text(Field::InstallPagePromptFormat, "Install Flash %d now?")
+                                          .Bytes();
+  Process p = StartProjector(s, record, Movie("", 8));
   const auto text = p.AnswerMessageBox("No");
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "Install Flash 8 now?");
-  EXPECT_EQ(p.Wait(), 3u);
+  EXPECT_EQ(p.Wait(), DWORD{ids::kExitNoFlashControl});
 
   // A version-6 movie plays with the same control.
-  WriteProjector(s / "six.exe", kZeroRecord, Movie("", 6));
-  Process six = Process::Start(s / "six.exe");
-  HWND w = six.WaitForWindow("K_Runvex main");
+  Process six = StartProjector(s, kZeroRecord, Movie("", 6));
+  HWND w = six.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(six.Wait(), 0u);
@@ -215,12 +209,9 @@ TEST(EngineRuns, TheInstallPageOpensInTheBrowserUntilTheBrowserEnds) {
   // A foreign file under the first probe name: the probe movie takes number 2.
   { std::ofstream(temp / "Success1.swf") << "not the probe movie"; }
 
-  std::vector<uint8_t> record = kZeroRecord;
-  record[4513] = 1;  // OfferInstallPage
-  const std::string prompt = "Get Flash %d?";
-  std::copy(prompt.begin(), prompt.end(), record.begin() + 48136);  // InstallPagePromptFormat
-  WriteProjector(s / "page.exe", record, Movie("", 8));
-  Process p = Process::Start(s / "page.exe");
+  const std::vector<uint8_t> record =
+      RecordBuilder().Set(Field::OfferInstallPage, 1).Text(Field::InstallPagePromptFormat, "Get Flash %d?").Bytes();
+  Process p = StartProjector(s, record, Movie("", 8));
   EXPECT_EQ(p.AnswerMessageBox("Yes"), "Get Flash 8?");
 
   const fs::path page = temp / "InstTheLatestFlashActiveX1.htm";
@@ -235,35 +226,40 @@ TEST(EngineRuns, TheInstallPageOpensInTheBrowserUntilTheBrowserEnds) {
   // still too old, start-up ends with code 3.
   EXPECT_FALSE(p.Wait(3s));
   ASSERT_TRUE(WaitUntil([] { return EndProcessesNamed("iexplore.exe") > 0; }));
-  EXPECT_EQ(p.Wait(), 3u);
+  EXPECT_EQ(p.Wait(), DWORD{ids::kExitNoFlashControl});
   for (const auto& f : leftovers()) fs::remove(f);
 }
 
 TEST(EngineRuns, StartInTrayKeepsTheWindowHiddenUntilRestoredFromTheIcon) {
   Scratch s;
-  std::vector<uint8_t> record = kZeroRecord;
-  record[4536] = 1;          // StartInTray
-  record[34564 + 6] = 1;     // SystemTray_Icon on by default
-  record[4532] = 2;          // ForceSystemTrayIcon: left to the user
-  WriteProjector(s / "tray.exe", record, Movie(""));
-  Process p = Process::Start(s / "tray.exe");
-  HWND w = p.WaitForWindow("K_Runvex main");
+  const ControlLog log(s);
+  // The movie traces "tick" each time it passes its first frame, in a loop.
+  const std::vector<uint8_t> movie = Movie("doaction\n  push \"tick\"\n  Trace\nend\nshowframe\n");
+  RecordBuilder record;
+  record.Set(Field::AutoPlay, 1)
+      .Set(Field::LoopMovie, 1)
+      .Set(Field::StartInTray, 1)
+      .ByteAt(Field::DefaultSettings, static_cast<size_t>(runvex::settings::Setting::SystemTray_Icon), 1)
+      .Set(Field::ForceSystemTrayIcon, 2);  // left to the user
+  Process p = StartProjector(s, record.Bytes(), movie);
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
-  // The show handler ran (the window has its size) but nothing is shown.
+  // The show handler ran (the window has its size; the window is shown or
+  // not right after that, before the movie's next frame) but nothing is shown.
   ASSERT_TRUE(WaitUntil([&] { return ClientRect(w).right == 550; }));
-  ::Sleep(500);
+  const size_t ticks = log.TraceCount("tick");
+  ASSERT_TRUE(WaitUntil([&] { return log.TraceCount("tick") > ticks; })) << log.Text();
   EXPECT_FALSE(::IsWindowVisible(w));
   // A double click on the tray icon restores it.
-  ::PostMessageA(w, 1054, 100, WM_LBUTTONDBLCLK);
+  ::PostMessageA(w, ids::kMsgTrayIcon, ids::kTrayIconId, WM_LBUTTONDBLCLK);
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(p.Wait(), 0u);
 
   // With the tray setting off the same build shows its window at once.
-  record[4532] = 0;  // ForceSystemTrayIcon: forced off
-  WriteProjector(s / "notray.exe", record, Movie(""));
-  Process shown = Process::Start(s / "notray.exe");
-  HWND v = shown.WaitForWindow("K_Runvex main");
+  record.Set(Field::ForceSystemTrayIcon, 0);  // forced off
+  Process shown = StartProjector(s, record.Bytes(), movie);
+  HWND v = shown.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(v);
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(v) != FALSE; }));
   ::PostMessageA(v, WM_CLOSE, 0, 0);
@@ -272,21 +268,19 @@ TEST(EngineRuns, StartInTrayKeepsTheWindowHiddenUntilRestoredFromTheIcon) {
 
 TEST(EngineRuns, ConfigurationModeShowsOnlyTheSetupDialogAndEndsWithIt) {
   Scratch s;
-  std::vector<uint8_t> record = kZeroRecord;
   const std::string caption = "Chess settings";
-  std::copy(caption.begin(), caption.end(), record.begin() + 1044);  // SetupCaption
-  WriteProjector(s / "conf.exe", record, Movie(""));
+  const std::vector<uint8_t> record = RecordBuilder().Text(Field::SetupCaption, caption).Bytes();
   for (const char* argument : {"/C", "/c"}) {
     SCOPED_TRACE(argument);
-    Process p = Process::Start(s / "conf.exe", argument);
+    Process p = StartProjector(s, record, Movie(""), {}, argument);
     HWND setup = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
-      for (HWND w : p.Windows("TSetupFrm"))
+      for (HWND w : p.Windows(ids::kSetupFormClass))
         if (::IsWindowVisible(w) && WindowText(w) == caption) setup = w;
       return setup != nullptr;
     }));
     // The main window exists but is parked out of sight with no size, and the movie does not run.
-    HWND main = p.WaitForWindow("K_Runvex main");
+    HWND main = p.WaitForWindow(ids::kMainWindowClass);
     ASSERT_TRUE(main);
     EXPECT_FALSE(::IsWindowVisible(main));
     EXPECT_EQ(WindowRect(main).left, -32000);
@@ -298,11 +292,10 @@ TEST(EngineRuns, ConfigurationModeShowsOnlyTheSetupDialogAndEndsWithIt) {
 
 TEST(EngineRuns, MonitorArgumentsChooseOrFallBack) {
   Scratch s;
-  WriteProjector(s / "mon.exe", kZeroRecord, Movie(""));
   // A monitor that does not exist is named, then the configured choice applies.
-  Process missing = Process::Start(s / "mon.exe", "/m:9");
+  Process missing = StartProjector(s, kZeroRecord, Movie(""), {}, "/m:9");
   EXPECT_EQ(missing.AnswerMessageBox("OK"), "Monitor No. 9 not found!");
-  HWND w = missing.WaitForWindow("K_Runvex main");
+  HWND w = missing.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
   ::PostMessageA(w, WM_CLOSE, 0, 0);
@@ -310,8 +303,8 @@ TEST(EngineRuns, MonitorArgumentsChooseOrFallBack) {
 
   // "all" spans the bounding rectangle of every monitor: the window's place
   // comes from its left and top there (both 0 in this record).
-  Process all = Process::Start(s / "mon.exe", "/M:ALL");
-  HWND a = all.WaitForWindow("K_Runvex main");
+  Process all = StartProjector(s, kZeroRecord, Movie(""), {}, "/M:ALL");
+  HWND a = all.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(a);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(a) != FALSE; }));
   const RECT r = WindowRect(a);
@@ -324,19 +317,18 @@ TEST(EngineRuns, MonitorArgumentsChooseOrFallBack) {
 TEST(EngineRuns, TheInstallerItemRunsFromTheTemporaryFolderWhenTheControlIsTooOld) {
   Scratch s;
   ScopedEnv env("RUNVEX_STANDIN_FLASH_VERSION", "7,0,0,0");
-  std::vector<uint8_t> record = kZeroRecord;
-  record[4512] = 1;  // OfferInstallerItem
-  const std::string prompt = "Run the installer for version %d?";
-  std::copy(prompt.begin(), prompt.end(), record.begin() + 46088);  // InstallerPromptFormat
+  const std::vector<uint8_t> record = RecordBuilder()
+                                          .Set(Field::OfferInstallerItem, 1)
+                                          .Text(Field::InstallerPromptFormat, "Run the installer for version %d?")
+                                          .Bytes();
   // Any program serves as the installer here; it ends at once.
   std::ifstream tool(EngineExe().parent_path() / "runvex-build.exe", std::ios::binary);
   const std::vector<uint8_t> installer((std::istreambuf_iterator<char>(tool)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(installer.empty());
   const std::string name = "rvx-setup-" + std::to_string(::GetCurrentProcessId()) + ".exe";
-  WriteProjector(s / "inst.exe", record, Movie("", 8), {{name, "Flash ActiveX Installer", installer}});
-  Process p = Process::Start(s / "inst.exe");
+  Process p = StartProjector(s, record, Movie("", 8), {{name, payload::kTagInstaller, installer}});
   EXPECT_EQ(p.AnswerMessageBox("Yes"), "Run the installer for version 8?");
-  EXPECT_EQ(p.Wait(), 3u);  // still version 7 afterwards
+  EXPECT_EQ(p.Wait(), DWORD{ids::kExitNoFlashControl});  // still version 7 afterwards
   const fs::path placed = fs::temp_directory_path() / name;
   EXPECT_TRUE(fs::exists(placed));
   std::error_code ec;

@@ -12,11 +12,8 @@ using namespace runvex::e2e;
 
 namespace {
 
-void PutText(std::vector<uint8_t>& record, size_t offset, const std::string& text) {
-  std::copy(text.begin(), text.end(), record.begin() + static_cast<std::ptrdiff_t>(offset));
-}
-
-void PutInt(std::vector<uint8_t>& record, size_t offset, uint32_t value) { std::memcpy(&record[offset], &value, 4); }
+// Little-endian 32-bit value inside a file's bytes.
+void Put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) { std::memcpy(&bytes[offset], &value, 4); }
 
 std::vector<uint8_t> SmallMovie() {
   return runvex::swf::BuildMovie("swf version=8 width=200 height=150 rate=12\nbackground #336699\nshowframe\n");
@@ -24,26 +21,25 @@ std::vector<uint8_t> SmallMovie() {
 
 // A record that asks for the password "secret".
 std::vector<uint8_t> LockedRecord() {
-  std::vector<uint8_t> r(50280, 0);
-  PutInt(r, 11468, 1);          // PasswordEnabled
-  PutInt(r, 6840, 53151701u);   // PasswordHash of "secret"
-  PutText(r, 6844, "Locked");   // DialogTitle
-  PutText(r, 11472, "Password please");
-  PutText(r, 12496, "Wrong!");  // WrongPasswordText
-  return r;
+  return RecordBuilder()
+      .Set(Field::PasswordEnabled, 1)
+      .Set(Field::PasswordHash, 53151701u)  // of "secret"
+      .Text(Field::DialogTitle, "Locked")
+      .Text(Field::PasswordPrompt, "Password please")
+      .Text(Field::WrongPasswordText, "Wrong!")
+      .Bytes();
 }
 
 }  // namespace
 
 TEST(PasswordGate, TheRightPasswordOpensTheMovie) {
   Scratch s;
-  WriteProjector(s / "locked.exe", LockedRecord(), SmallMovie());
-  Process p = Process::Start(s / "locked.exe");
+  Process p = StartProjector(s, LockedRecord(), SmallMovie());
   HWND dialog = p.WaitForDialog("Locked");
   ASSERT_TRUE(dialog);
   SetDialogItemText(dialog, 101, "  secret ");  // surrounding blanks do not count
   PressDialogButton(dialog, 102);
-  HWND w = p.WaitForWindow("K_Runvex main");
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
   ::PostMessageA(w, WM_CLOSE, 0, 0);
@@ -52,8 +48,7 @@ TEST(PasswordGate, TheRightPasswordOpensTheMovie) {
 
 TEST(PasswordGate, ThreeWrongEntriesOrCancelEndTheProgram) {
   Scratch s;
-  WriteProjector(s / "locked.exe", LockedRecord(), SmallMovie());
-  Process p = Process::Start(s / "locked.exe");
+  Process p = StartProjector(s, LockedRecord(), SmallMovie());
   for (int attempt = 0; attempt < 3; ++attempt) {
     HWND dialog = p.WaitForDialog("Locked");
     ASSERT_TRUE(dialog) << attempt;
@@ -62,9 +57,9 @@ TEST(PasswordGate, ThreeWrongEntriesOrCancelEndTheProgram) {
     EXPECT_EQ(p.AnswerMessageBox("OK", 30s, "Error"), "Wrong!") << attempt;
   }
   EXPECT_EQ(p.Wait(), 0u);
-  for (HWND w : p.Windows("K_Runvex main")) EXPECT_FALSE(::IsWindowVisible(w));
+  for (HWND w : p.Windows(ids::kMainWindowClass)) EXPECT_FALSE(::IsWindowVisible(w));
 
-  Process c = Process::Start(s / "locked.exe");
+  Process c = StartProjector(s, LockedRecord(), SmallMovie());
   HWND dialog = c.WaitForDialog("Locked");
   ASSERT_TRUE(dialog);
   PressDialogButton(dialog, 103);  // Cancel: ends at once, without a message
@@ -73,21 +68,22 @@ TEST(PasswordGate, ThreeWrongEntriesOrCancelEndTheProgram) {
 
 TEST(SingleInstance, ASecondCopyActivatesTheFirstAndLeavesNoFolder) {
   Scratch s;
-  std::vector<uint8_t> r(50280, 0);
-  PutInt(r, 4620, 1);  // SingleInstance
-  PutText(r, 4624, "runvex-e2e-token-" + std::to_string(::GetCurrentProcessId()));
-  WriteProjector(s / "single.exe", r, SmallMovie());
-  Process first = Process::Start(s / "single.exe");
-  HWND w = first.WaitForWindow("K_Runvex main");
+  const std::vector<uint8_t> r = RecordBuilder()
+                                     .Set(Field::SingleInstance, 1)
+                                     .Text(Field::BuildToken, "runvex-e2e-token-" + std::to_string(::GetCurrentProcessId()))
+                                     .Bytes();
+  Process first = StartProjector(s, r, SmallMovie());
+  HWND w = first.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
   const auto folders = RuntimeFolders();
   ::ShowWindow(w, SW_MINIMIZE);
   ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(w) != FALSE; }));
 
-  Process second = Process::Start(s / "single.exe");
+  Process second = StartProjector(s, r, SmallMovie());
   EXPECT_EQ(second.Wait(), 0u);
-  EXPECT_TRUE(second.Windows("K_Runvex main").empty() || !::IsWindowVisible(second.Windows("K_Runvex main").front()));
+  const auto second_windows = second.Windows(ids::kMainWindowClass);
+  EXPECT_TRUE(second_windows.empty() || !::IsWindowVisible(second_windows.front()));
   EXPECT_EQ(RuntimeFolders(), folders);
   EXPECT_TRUE(WaitUntil([&] { return ::IsIconic(w) == FALSE; }));  // the first copy came back
   EXPECT_TRUE(first.Running());
@@ -103,11 +99,11 @@ std::vector<uint8_t> BitmapFile() {
   std::vector<uint8_t> b(54 + stride * h, 0);
   b[0] = 'B';
   b[1] = 'M';
-  PutInt(b, 2, static_cast<uint32_t>(b.size()));
-  PutInt(b, 10, 54);
-  PutInt(b, 14, 40);
-  PutInt(b, 18, w);
-  PutInt(b, 22, h);
+  Put32(b, 2, static_cast<uint32_t>(b.size()));
+  Put32(b, 10, 54);
+  Put32(b, 14, 40);
+  Put32(b, 18, w);
+  Put32(b, 22, h);
   b[26] = 1;
   b[28] = 24;
   for (size_t i = 54; i < b.size(); i += 3) b[i + 2] = 0xC0;
@@ -118,31 +114,30 @@ std::vector<uint8_t> BitmapFile() {
 
 TEST(Splash, APictureIsShownThenTheMovieAndAMissingOneIsNamed) {
   Scratch s;
-  std::vector<uint8_t> r(50280, 0);
-  PutText(r, 13524, "show.exe splash.bmp");  // SplashCommand; the tool itself is not there
-  PutInt(r, 13520, 2);                      // SplashSeconds
-  WriteProjector(s / "splash.exe", r, SmallMovie(), {{"splash.bmp", "", BitmapFile()}});
-  Process p = Process::Start(s / "splash.exe");
-  HWND splash = p.WaitForWindow("RIR_SPLASHWINDOW");
+  const std::vector<uint8_t> r = RecordBuilder()
+                                     .Text(Field::SplashCommand, "show.exe splash.bmp")  // the tool itself is not there
+                                     .Set(Field::SplashSeconds, 2)
+                                     .Bytes();
+  Process p = StartProjector(s, r, SmallMovie(), {{"splash.bmp", "", BitmapFile()}});
+  HWND splash = p.WaitForWindow(ids::kSplashWindowClass);
   ASSERT_TRUE(splash);
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(splash) != FALSE; }, 5s));
   const RECT sr = WindowRect(splash);
   EXPECT_EQ(sr.right - sr.left, 40);
   EXPECT_EQ(sr.bottom - sr.top, 30);
-  HWND w = p.WaitForWindow("K_Runvex main");
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
-  EXPECT_TRUE(p.Windows("RIR_SPLASHWINDOW").empty());  // gone once the movie shows
+  EXPECT_TRUE(p.Windows(ids::kSplashWindowClass).empty());  // gone once the movie shows
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(p.Wait(), 0u);
 
-  WriteProjector(s / "nosplash.exe", r, SmallMovie());
-  Process q = Process::Start(s / "nosplash.exe");
+  Process q = StartProjector(s, r, SmallMovie());
   const auto text = q.AnswerMessageBox("OK", 30s, "Splash Screen Error");
   ASSERT_TRUE(text);
   EXPECT_EQ(text->rfind("Splash Screen Image ", 0), 0u) << *text;
   EXPECT_NE(text->find("\\splash.bmp not found!"), std::string::npos) << *text;
-  HWND v = q.WaitForWindow("K_Runvex main");
+  HWND v = q.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(v);
   ::PostMessageA(v, WM_CLOSE, 0, 0);
   EXPECT_EQ(q.Wait(), 0u);

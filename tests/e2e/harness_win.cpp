@@ -1,6 +1,8 @@
 #include "harness_win.h"
 
+#include <cstdio>
 #include <fstream>
+#include <stdexcept>
 
 #include "base/byte_stream.h"
 #include "payload/session_writer.h"
@@ -29,16 +31,62 @@ Scratch::~Scratch() {
   }
 }
 
+std::string ButtonSlotTag(int slot) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03d", slot);
+  return payload::kPrefixButtonStream + std::string(digits);
+}
+
+RecordBuilder& RecordBuilder::Set(Field field, int64_t value) {
+  const payload::FieldInfo& info = payload::InfoOf(field);
+  auto fits = [&](int64_t low, int64_t high) {
+    if (value < low || value > high)
+      throw std::invalid_argument(std::string(info.name) + ": " + std::to_string(value) + " does not fit the field");
+  };
+  switch (info.type) {
+    case payload::FieldType::kByte:
+      fits(0, 0xFF);
+      record_.Set<uint8_t>(field, static_cast<uint8_t>(value));
+      break;
+    case payload::FieldType::kInt32:
+      fits(INT32_MIN, INT32_MAX);
+      record_.Set<int32_t>(field, static_cast<int32_t>(value));
+      break;
+    case payload::FieldType::kUInt32:
+      fits(0, UINT32_MAX);
+      record_.Set<uint32_t>(field, static_cast<uint32_t>(value));
+      break;
+    default:
+      throw std::invalid_argument(std::string(info.name) + " is not a number field");
+  }
+  return *this;
+}
+
+RecordBuilder& RecordBuilder::Text(Field field, std::string_view text) {
+  record_.SetText(field, text);
+  return *this;
+}
+
+RecordBuilder& RecordBuilder::ByteAt(Field field, size_t index, uint8_t value) {
+  const payload::FieldInfo& info = payload::InfoOf(field);
+  if (info.type != payload::FieldType::kBytes || index >= info.count)
+    throw std::invalid_argument(std::string(info.name) + " has no byte " + std::to_string(index));
+  record_.MutableBytes()[info.offset + index] = value;
+  return *this;
+}
+
+std::vector<uint8_t> RecordBuilder::Bytes() const { return {record_.Bytes().begin(), record_.Bytes().end()}; }
+
 void WriteProjector(const fs::path& out, const std::optional<std::vector<uint8_t>>& record,
                     const std::optional<std::vector<uint8_t>>& movie, const std::vector<PayloadItem>& items) {
   std::ifstream in(EngineExe(), std::ios::binary);
   std::vector<uint8_t> engine((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   MemoryStream payload;
   payload::SessionWriter w(payload, engine.size());
-  if (record) w.Add({"config.ini", "", "Ini information", 0, 0, 0}, *record);
-  if (movie) w.Add({"movie.swf", "", "Main Flash Movie", 0, 0, 0}, *movie);
+  if (record) w.Add({"config.ini", "", payload::kTagIni, 0, 0, 0}, *record);
+  if (movie) w.Add({"movie.swf", "", payload::kTagMovie, 0, 0, 0}, *movie);
   for (const PayloadItem& it : items) w.Add({it.name, "", it.tag, 0, 0, 0}, it.data);
-  w.Finish({"ZurOzudo", payload::OffsetKind::kRelative, "", "", ""});
+  w.Finish({ids::kSessionName, payload::OffsetKind::kRelative, "", "", ""});
   std::ofstream o(out, std::ios::binary | std::ios::trunc);
   o.write(reinterpret_cast<const char*>(engine.data()), static_cast<std::streamsize>(engine.size()));
   o.write(reinterpret_cast<const char*>(payload.Bytes().data()), static_cast<std::streamsize>(payload.Bytes().size()));
@@ -57,6 +105,16 @@ Process Process::Start(const fs::path& exe, const std::string& args, const fs::p
     p.id_ = pi.dwProcessId;
   }
   return p;
+}
+
+Process StartProjector(const Scratch& scratch, const std::optional<std::vector<uint8_t>>& record,
+                       const std::optional<std::vector<uint8_t>>& movie, const std::vector<PayloadItem>& items,
+                       const std::string& args) {
+  // A new file each time: a projector still running cannot be overwritten.
+  static int counter = 0;
+  const fs::path exe = scratch / ("projector" + std::to_string(++counter) + ".exe");
+  WriteProjector(exe, record, movie, items);
+  return Process::Start(exe, args);
 }
 
 Process::Process(Process&& o) noexcept : process_(o.process_), id_(o.id_) {
@@ -231,14 +289,38 @@ std::set<std::string> RuntimeFolders() {
   return found;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+  const DWORD size = ::GetEnvironmentVariableA(name, nullptr, 0);
+  if (size > 0) {
+    std::string old(size, '\0');
+    const DWORD n = ::GetEnvironmentVariableA(name, old.data(), size);
+    old.resize(n < size ? n : 0);
+    previous_ = old;
+  }
+  ::SetEnvironmentVariableA(name, value.c_str());
+}
+
+ScopedEnv::~ScopedEnv() { ::SetEnvironmentVariableA(name_, previous_ ? previous_->c_str() : nullptr); }
+
 ControlLog::ControlLog(const Scratch& scratch) : path_(scratch / "control.log") {
   ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", path_.string().c_str());
 }
 
 ControlLog::~ControlLog() { ::SetEnvironmentVariableA("RUNVEX_STANDIN_LOG", nullptr); }
 
-bool ControlLog::Traced(const std::string& text) const {
-  return Text().find("\"event\":\"trace\",\"text\":\"" + text + "\"") != std::string::npos;
+namespace {
+
+std::string TraceEntry(const std::string& text) { return "\"event\":\"trace\",\"text\":\"" + text + "\""; }
+
+}  // namespace
+
+bool ControlLog::Traced(const std::string& text) const { return Text().find(TraceEntry(text)) != std::string::npos; }
+
+size_t ControlLog::TraceCount(const std::string& text) const {
+  const std::string log = Text(), entry = TraceEntry(text);
+  size_t count = 0;
+  for (size_t at = log.find(entry); at != std::string::npos; at = log.find(entry, at + entry.size())) ++count;
+  return count;
 }
 
 bool ControlLog::WaitForTrace(const std::string& text) const {

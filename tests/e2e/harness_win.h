@@ -13,11 +13,20 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/engine_ids.h"
+#include "payload/config_fields.h"
+#include "payload/config_record.h"
+#include "payload/payload_router.h"
 
 namespace runvex::e2e {
 
 namespace fs = std::filesystem;
+namespace ids = runvex::ids;
+namespace payload = runvex::payload;
+using Field = runvex::payload::Field;
 using namespace std::chrono_literals;
 
 // The engine executable next to the test program.
@@ -41,8 +50,30 @@ struct PayloadItem {
   std::vector<uint8_t> data;
 };
 
-// The engine with one session "ZurOzudo" appended: the configuration record
-// (when given), the movie (when given) and the items.
+// The tag of caption-button image slot `slot` (":ButtonStream:006").
+std::string ButtonSlotTag(int slot);
+
+// A configuration record built field by field through the record's field
+// table: each value is written at its field's offset and width. Fields not
+// set stay zero, as in a record the builder writes without them.
+class RecordBuilder {
+ public:
+  // A Byte, Int32 or UInt32 field. A value outside the field's range, or a
+  // field of another type, throws std::invalid_argument.
+  RecordBuilder& Set(Field field, int64_t value);
+  // A Text field; throws payload::ConfigError when longer than its area.
+  RecordBuilder& Text(Field field, std::string_view text);
+  // Element `index` of a Bytes field (for DefaultSettings, a setting's index).
+  RecordBuilder& ByteAt(Field field, size_t index, uint8_t value);
+  // The whole record, as the payload item carries it.
+  std::vector<uint8_t> Bytes() const;
+
+ private:
+  payload::ConfigRecord record_;
+};
+
+// The engine with its one payload session (ids::kSessionName) appended: the
+// configuration record (when given), the movie (when given) and the items.
 void WriteProjector(const fs::path& out, const std::optional<std::vector<uint8_t>>& record,
                     const std::optional<std::vector<uint8_t>>& movie, const std::vector<PayloadItem>& items = {});
 
@@ -78,6 +109,12 @@ class Process {
   DWORD id_ = 0;
 };
 
+// Writes a projector (WriteProjector) under a new name in `scratch` and starts
+// it with `args`, in its own folder.
+Process StartProjector(const Scratch& scratch, const std::optional<std::vector<uint8_t>>& record,
+                       const std::optional<std::vector<uint8_t>>& movie, const std::vector<PayloadItem>& items = {},
+                       const std::string& args = "");
+
 // Polls `condition` every 50 ms until it holds or `limit` passes.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s);
 
@@ -87,14 +124,19 @@ std::string ReadText(const fs::path& path);
 // The run-time folders ("Krx_Rt", "Krx_Rt1", ...) now in the temporary folder.
 std::set<std::string> RuntimeFolders();
 
-// Sets an environment variable for the programs a test starts while it lives.
+// Sets an environment variable for the programs a test starts while it lives
+// (and for the test's own process); the earlier value, or its absence, comes
+// back afterwards.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) { ::SetEnvironmentVariableA(name, value.c_str()); }
-  ~ScopedEnv() { ::SetEnvironmentVariableA(name_, nullptr); }
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
   const char* name_;
+  std::optional<std::string> previous_;
 };
 
 // The Flash control's event log (JSON lines) of the programs started while
@@ -109,6 +151,8 @@ class ControlLog {
   std::string Text() const { return ReadText(path_); }
   // Whether the movie traced exactly `text`.
   bool Traced(const std::string& text) const;
+  // How often the movie traced exactly `text` so far.
+  size_t TraceCount(const std::string& text) const;
   // Waits until the movie traced `text`.
   bool WaitForTrace(const std::string& text) const;
 

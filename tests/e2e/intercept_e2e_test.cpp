@@ -46,12 +46,10 @@ TEST(InterceptedFiles, MovieLoadsVariablesFromInMemoryFiles) {
       "  push \"FSCommand:quit\", \"\"\n  GetURL2\n"
       "end\n"
       "showframe\n");
-  std::vector<uint8_t> record(50280, 0);
-  record[2] = 1;  // AutoPlay
   const std::string scores = "best=4711&name=memory";
-  WriteProjector(s / "mem.exe", record, movie,
-                 {{"Scores.txt", ":InMemoryFile:", std::vector<uint8_t>(scores.begin(), scores.end())}});
-  Process p = Process::Start(s / "mem.exe");
+  Process p = StartProjector(s, RecordBuilder().Set(Field::AutoPlay, 1).Bytes(), movie,
+                             {{"Scores.txt", payload::kPrefixInMemoryFile,
+                               std::vector<uint8_t>(scores.begin(), scores.end())}});
   const auto code = p.Wait(60s);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0u);
@@ -72,13 +70,11 @@ TEST(InterceptedMenu, EngineItemInTheControlsMenuClosesTheProgram) {
       "swf version=8 width=200 height=100 rate=20\n"
       "background #ffffff\n"
       "showframe\n");
-  std::vector<uint8_t> record(50280, 0);
-  record[4592] = 1;  // MenuClose; ForceDisplayRight 0 leaves none of the control's items
-  const std::string caption = "Quit the movie";
-  std::copy(caption.begin(), caption.end(), record.begin() + 33392);  // MenuCloseCaption
-  WriteProjector(s / "menu.exe", record, movie);
-  Process p = Process::Start(s / "menu.exe");
-  HWND main = p.WaitForWindow("K_Runvex main");
+  // MenuClose; ForceDisplayRight 0 leaves none of the control's items.
+  const std::vector<uint8_t> record =
+      RecordBuilder().Set(Field::MenuClose, 1).Text(Field::MenuCloseCaption, "Quit the movie").Bytes();
+  Process p = StartProjector(s, record, movie);
+  HWND main = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(main);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }));
   // The menu holds the engine's item alone.
@@ -110,11 +106,8 @@ TEST(InterceptedFiles, AFileSentWithCopyDataReachesTheMovie) {
       "  GotoFrame 0\n  Play\n"
       "end\n"
       "showframe\n");
-  std::vector<uint8_t> record(50280, 0);
-  record[2] = 1;  // AutoPlay
-  WriteProjector(s / "copy.exe", record, movie);
-  Process p = Process::Start(s / "copy.exe");
-  HWND w = p.WaitForWindow("K_Runvex main");
+  Process p = StartProjector(s, RecordBuilder().Set(Field::AutoPlay, 1).Bytes(), movie);
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
   auto block = [](const std::string& name, const std::string& content, uint32_t claimed_content) {
     std::vector<uint8_t> b;
@@ -153,13 +146,10 @@ TEST(InterceptedMenu, AStaticItemReportsItsCaptionToTheMovie) {
       "  push \"FSCommand:setmenunotification\", \"65,picked\"\n  GetURL2\n"
       "end\n"
       "showframe\n");
-  std::vector<uint8_t> record(50280, 0);
-  record[2] = 1;  // AutoPlay
-  const std::string lines = "Alpha\r\nBeta";
-  std::copy(lines.begin(), lines.end(), record.begin() + 3476);  // MenuItemsText
-  WriteProjector(s / "items.exe", record, movie);
-  Process p = Process::Start(s / "items.exe");
-  HWND main = p.WaitForWindow("K_Runvex main");
+  const std::vector<uint8_t> record =
+      RecordBuilder().Set(Field::AutoPlay, 1).Text(Field::MenuItemsText, "Alpha\r\nBeta").Bytes();
+  Process p = StartProjector(s, record, movie);
+  HWND main = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(main);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }));
   ASSERT_TRUE(ChooseFromContextMenu(p, main, 2));  // Alpha, then Beta
@@ -200,13 +190,10 @@ TEST(InterceptedFiles, MacroPathsAndPlainNamesReachRealFolders) {
       "  push \"FSCommand:quit\", \"\"\n  GetURL2\n"
       "end\n"
       "showframe\n");
-  std::vector<uint8_t> record(50280, 0);
-  record[2] = 1;  // AutoPlay
   const std::string kt = "a=ktemp", plain = "c=plain";
-  WriteProjector(s / "macro.exe", record, movie,
-                 {{"kt.txt", ".", std::vector<uint8_t>(kt.begin(), kt.end())},
-                  {"plain.txt", ".", std::vector<uint8_t>(plain.begin(), plain.end())}});
-  Process p = Process::Start(s / "macro.exe");
+  Process p = StartProjector(s, RecordBuilder().Set(Field::AutoPlay, 1).Bytes(), movie,
+                             {{"kt.txt", ".", std::vector<uint8_t>(kt.begin(), kt.end())},
+                              {"plain.txt", ".", std::vector<uint8_t>(plain.begin(), plain.end())}});
   const auto code = p.Wait(60s);
   fs::remove(doc_file);
   ASSERT_TRUE(code);

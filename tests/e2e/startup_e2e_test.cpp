@@ -11,8 +11,8 @@ TEST(Startup, UnreadablePayloadEndsWithCode2AndNoWindow) {
   Scratch s;
   fs::copy_file(EngineExe(), s / "bare.exe");
   Process p = Process::Start(s / "bare.exe");
-  EXPECT_EQ(p.Wait(), 2u);
-  EXPECT_TRUE(p.Windows("K_Runvex main").empty());
+  EXPECT_EQ(p.Wait(), DWORD{ids::kExitPayloadUnreadable});
+  EXPECT_TRUE(p.Windows(ids::kMainWindowClass).empty());
 }
 
 namespace {
@@ -31,13 +31,13 @@ std::vector<uint8_t> TinyMovie(uint8_t version) {
 
 TEST(Startup, MovieNewerThanAnyControlGivesThePlainMessageAndCode3) {
   Scratch s;
-  WriteProjector(s / "new.exe", std::vector<uint8_t>(50280, 0), TinyMovie(30));
-  Process p = Process::Start(s / "new.exe");
+  Process p = StartProjector(s, RecordBuilder().Bytes(), TinyMovie(30));
   const auto text = p.AnswerMessageBox("OK");
   ASSERT_TRUE(text);
   EXPECT_NE(text->find("version 30"), std::string::npos) << *text;
-  EXPECT_EQ(p.Wait(), 3u);
-  EXPECT_TRUE(p.Windows("K_Runvex main").empty() || !::IsWindowVisible(p.Windows("K_Runvex main").front()));
+  EXPECT_EQ(p.Wait(), DWORD{ids::kExitNoFlashControl});
+  const auto windows = p.Windows(ids::kMainWindowClass);
+  EXPECT_TRUE(windows.empty() || !::IsWindowVisible(windows.front()));
 }
 
 // Damaged parts of a payload that still reads: the program starts, shows its
@@ -49,9 +49,12 @@ TEST(Startup, DamagedItemsNeitherStopNorCrashTheProgram) {
     std::vector<uint8_t> movie;
     std::vector<PayloadItem> items;
   };
-  std::vector<uint8_t> skin_record(50280, 0);
-  skin_record[5680] = 1;  // UseFrameScheme
-  skin_record[5684] = skin_record[5685] = skin_record[5686] = 1;  // all three caption buttons
+  const std::vector<uint8_t> skin_record = RecordBuilder()
+                                              .Set(Field::UseFrameScheme, 1)
+                                              .Set(Field::ShowMinimizeButton, 1)
+                                              .Set(Field::ShowMaximizeButton, 1)
+                                              .Set(Field::ShowCloseButton, 1)
+                                              .Bytes();
   const std::vector<uint8_t> junk = {'B', 'M', 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
   std::vector<uint8_t> bad_slot = {7, 0, 0, 0, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
   bad_slot.insert(bad_slot.end(), junk.begin(), junk.end());
@@ -59,26 +62,24 @@ TEST(Startup, DamagedItemsNeitherStopNorCrashTheProgram) {
   std::vector<uint8_t> bad_icon = {5, 0, 0, 0, 'T', 'I', 'c', 'o', 'n', 0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0,
                                    0xFF, 0xFF, 0, 0, 22, 0, 0, 0};
   const std::vector<Case> cases = {
-      {"notswf", std::vector<uint8_t>(50280, 0), {'N', 'O', 'T', ' ', 'A', ' ', 'S', 'W', 'F'}, {}},
+      {"notswf", RecordBuilder().Bytes(), {'N', 'O', 'T', ' ', 'A', ' ', 'S', 'W', 'F'}, {}},
       {"shortrecord", std::vector<uint8_t>(100, 0), TinyMovie(6), {}},
       {"norecord", std::nullopt, TinyMovie(6), {}},
-      {"badbsk", skin_record, TinyMovie(6), {{"frame.bsk", ":FrameScheme:", junk}}},
+      {"badbsk", skin_record, TinyMovie(6), {{"frame.bsk", payload::kPrefixFrameScheme, junk}}},
       {"badslots",
        skin_record,
        TinyMovie(6),
-       {{"frame.bsc", ":FrameScheme:", junk},
-        {"min.bmp", ":ButtonStream:000", bad_slot},
-        {"max.jpg", ":ButtonStream:002", bad_jpeg},
-        {"close.ico", ":ButtonStream:006", bad_icon}}},
+       {{"frame.bsc", payload::kPrefixFrameScheme, junk},
+        {"min.bmp", ButtonSlotTag(0), bad_slot},
+        {"max.jpg", ButtonSlotTag(2), bad_jpeg},
+        {"close.ico", ButtonSlotTag(6), bad_icon}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scratch s;
     const auto before = RuntimeFolders();
-    const fs::path exe = s / (std::string(c.name) + ".exe");
-    WriteProjector(exe, c.record, c.movie, c.items);
-    Process p = Process::Start(exe);
-    HWND w = p.WaitForWindow("K_Runvex main");
+    Process p = StartProjector(s, c.record, c.movie, c.items);
+    HWND w = p.WaitForWindow(ids::kMainWindowClass);
     ASSERT_TRUE(w);
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
     ::PostMessageA(w, WM_CLOSE, 0, 0);

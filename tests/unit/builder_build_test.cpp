@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "base/engine_ids.h"
 #include "base/local_files.h"
 #include "builder/cli_commands.h"
 #include "builder/config_dump.h"
@@ -172,7 +173,7 @@ TEST_F(BuilderOnDisk, WritesTheSessionInOrderWithFileTimesAndVerifiesIt) {
   EXPECT_EQ(report.leading_bytes, 202u);
   ASSERT_EQ(report.sessions.size(), 1u);
   const auto& s = report.sessions[0];
-  EXPECT_EQ(*s.trailer.session_name, "ZurOzudo");
+  EXPECT_EQ(*s.trailer.session_name, runvex::ids::kSessionName);  // the name the engine reads
   EXPECT_EQ(s.trailer.offset_kind, runvex::payload::OffsetKind::kRelative);
   ASSERT_EQ(s.entries.size(), 6u);
   const std::pair<const char*, const char*> expected[] = {

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_ids.h"
 #include "menu/static_menu_items.h"
 #include "menu/control_menu.h"
 
 namespace runvex::menu {
 namespace {
+
+constexpr uint32_t kFirstStatic = ids::kCmdFirstStaticItem;
 
 struct Item {
   bool separator = false;
@@ -113,10 +116,10 @@ TEST(ControlMenu, StaticItemsFollowASeparatorWithTheirIds) {
   cfg.menu_items_text = "Red\r\n\r\n\r\nBlue\r\nBlue";
   RewriteControlMenu(m, cfg, {}, false);
   EXPECT_EQ(m.Layout(), "1 2 - Red - Blue");
-  EXPECT_EQ(m.items[3].id, 41000u);
-  EXPECT_EQ(m.items[4].id, 41001u);  // a blank line is a "-" item, not a separator
+  EXPECT_EQ(m.items[3].id, kFirstStatic);
+  EXPECT_EQ(m.items[4].id, kFirstStatic + 1);  // a blank line is a "-" item, not a separator
   EXPECT_FALSE(m.items[4].separator);
-  EXPECT_EQ(m.items[5].id, 41003u);
+  EXPECT_EQ(m.items[5].id, kFirstStatic + 3);
 }
 
 TEST(ControlMenu, StaticItemsAfterATrailingSeparatorOrInAnEmptyMenuGetNoSeparator) {
@@ -165,10 +168,13 @@ TEST(ControlMenu, CaptionsAreCutAt127BytesOrTheFirstNul) {
 }
 
 TEST(ControlMenu, EngineItemIdsMapToMainWindowCodes) {
-  const std::pair<uint32_t, uint32_t> map[] = {{40006, 141}, {40007, 143}, {40008, 142}, {40009, 144},
-                                               {40012, 135}, {40013, 136}, {40014, 137}, {40015, 138}};
+  const std::pair<uint32_t, uint32_t> map[] = {
+      {40006, ids::kCmdClose},        {40007, ids::kCmdSetup}, {40008, ids::kCmdMinimize},
+      {40009, ids::kCmdMaximize},     {40012, ids::kCmdAlwaysOnTop},
+      {40013, ids::kCmdSound},        {40014, ids::kCmdWindowsStartup},
+      {40015, ids::kCmdMidi}};
   for (auto [id, code] : map) EXPECT_EQ(MainWindowCodeOf(id), code) << id;
-  for (uint32_t id : {40010u, 40011u, 41000u, 20042u}) EXPECT_FALSE(MainWindowCodeOf(id)) << id;
+  for (uint32_t id : {40010u, 40011u, kFirstStatic, 20042u}) EXPECT_FALSE(MainWindowCodeOf(id)) << id;
 }
 
 TEST(StaticMenuItems, LinesAndKeptItems) {
@@ -181,12 +187,12 @@ TEST(StaticMenuItems, LinesAndKeptItems) {
   ASSERT_EQ(kept.size(), 5u);
   EXPECT_EQ(kept[0].caption, "A");
   EXPECT_EQ(kept[1].caption, "-");
-  EXPECT_EQ(kept[2].id, 41003u);
+  EXPECT_EQ(kept[2].id, kFirstStatic + 3);
   EXPECT_EQ(kept[3].caption, "-");
-  EXPECT_EQ(kept[3].id, 41005u);
-  EXPECT_EQ(menu::StaticMenuItemCaption(text, 41006), "C");
-  EXPECT_FALSE(menu::StaticMenuItemCaption(text, 41004));  // the repeated B was not kept
-  EXPECT_FALSE(menu::StaticMenuItemCaption(text, 42000));
+  EXPECT_EQ(kept[3].id, kFirstStatic + 5);
+  EXPECT_EQ(menu::StaticMenuItemCaption(text, kFirstStatic + 6), "C");
+  EXPECT_FALSE(menu::StaticMenuItemCaption(text, kFirstStatic + 4));  // the repeated B was not kept
+  EXPECT_FALSE(menu::StaticMenuItemCaption(text, ids::kCmdLastStaticItem + 1));
 }
 
 TEST(StaticMenuItems, LinesBeyondTheClickRangeAreLeftOut) {
@@ -194,7 +200,7 @@ TEST(StaticMenuItems, LinesBeyondTheClickRangeAreLeftOut) {
   for (int i = 0; i < 1001; ++i) text += (i % 2 ? "-\n" : "x\n");
   const auto kept = menu::KeptStaticMenuItems(text);
   ASSERT_FALSE(kept.empty());
-  EXPECT_EQ(kept.back().id, 41999u);
+  EXPECT_EQ(kept.back().id, ids::kCmdLastStaticItem);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 
+#include "base/engine_ids.h"
 #include "payload/container_format.h"
 #include "payload/exe_appender.h"
 #include "payload/session_writer.h"
@@ -128,13 +129,13 @@ TEST(PayloadContainer, RoundTripsEveryStorageKindWithBothOffsetKinds) {
   };
   for (OffsetKind kind : {OffsetKind::kRelative, OffsetKind::kAbsolute}) {
     std::vector<uint8_t> file = Exe();
-    AppendSession(file, "ZurOzudo", items, kind);
+    AppendSession(file, ids::kSessionName, items, kind);
     // Stored sizes: raw up to 108 bytes, zlib from 109 on.
     HeaderBytes h;
     std::memcpy(h.data(), &file[4096 + 796], 796);
     EXPECT_EQ(DecodeHeader(h)->stored_size, 108u);
     Extraction x;
-    x.Run(file, "ZurOzudo");
+    x.Run(file, ids::kSessionName);
     ASSERT_EQ(x.files.size(), items.size());
     for (const Item& it : items) EXPECT_EQ(x.files[it.name], it.data) << it.name;
   }
@@ -156,13 +157,13 @@ TEST(PayloadContainer, FiresEventsInOrderWithRoundedPercentages) {
 
 TEST(PayloadContainer, FindsTrailerBehindForeignDataOnlyWithAdvancedSearch) {
   std::vector<uint8_t> file = Exe();
-  AppendSession(file, "ZurOzudo", {{"m", "", "", Bytes(500)}});
+  AppendSession(file, ids::kSessionName, {{"m", "", "", Bytes(500)}});
   file.insert(file.end(), 300, 0x55);
-  EXPECT_EQ(ErrorOf(file, "ZurOzudo"), "");
-  EXPECT_EQ(ErrorOf(file, "ZurOzudo", false), "Session not found on extract from C:\\app\\demo.exe");
+  EXPECT_EQ(ErrorOf(file, ids::kSessionName), "");
+  EXPECT_EQ(ErrorOf(file, ids::kSessionName, false), "Session not found on extract from C:\\app\\demo.exe");
   // Beyond MaxSearchBytes of foreign data the session is not found either.
   Extraction x;
-  EXPECT_THROW(x.Run(file, "ZurOzudo", true, 200), PayloadError);
+  EXPECT_THROW(x.Run(file, ids::kSessionName, true, 200), PayloadError);
 }
 
 TEST(PayloadContainer, WalksBackwardsThroughChainedSessions) {
@@ -351,7 +352,7 @@ TEST(PayloadContainer, ExtractsRealFilesWithTheirTimesAndAppendsSessions) {
   w.Files = {(dir / "in" / "movie.swf").string()};
   w.Tags = {"Main Flash Movie"};
   w.SetCreator("tests");
-  w.AppendSession("ZurOzudo");
+  w.AppendSession(ids::kSessionName);
 
   TLoxExeAppender r;
   r.UseCurrentExeOnExtract = false;
@@ -360,7 +361,7 @@ TEST(PayloadContainer, ExtractsRealFilesWithTheirTimesAndAppendsSessions) {
   r.OnExtractFile = [&](TLoxExeAppender& a, std::string&, std::string&, bool&) {
     EXPECT_EQ(a.CurrentTag(), "Main Flash Movie");
   };
-  r.ExtractSession("ZurOzudo");
+  r.ExtractSession(ids::kSessionName);
   std::ifstream in(dir / "out" / "movie.swf", std::ios::binary);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content, std::string(5000, 'F'));

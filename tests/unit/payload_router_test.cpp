@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/engine_ids.h"
 #include "payload/payload_router.h"
 #include "payload/session_writer.h"
 
@@ -46,7 +47,7 @@ struct Fixture {
       w.Add({name, "C:\\pack\\", tag, 0, 0, 0}, std::span<const uint8_t>(
                                                   reinterpret_cast<const uint8_t*>(content.data()), content.size()));
     }
-    w.Finish({"ZurOzudo", OffsetKind::kRelative, "", "", ""});
+    w.Finish({ids::kSessionName, OffsetKind::kRelative, "", "", ""});
     file.insert(file.end(), out.Bytes().begin(), out.Bytes().end());
   }
   void Pass(RouterMode mode) {
@@ -57,7 +58,7 @@ struct Fixture {
     r.ExtractPath = "T:\\Krx_Rt\\";
     router.SetMode(mode);
     router.Attach(r);
-    r.ExtractSession("ZurOzudo");
+    r.ExtractSession(ids::kSessionName);
   }
 };
 

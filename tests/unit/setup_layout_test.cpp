@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "dialogs/setup_layout.h"
@@ -131,13 +132,20 @@ TEST(SetupLayout, TallMainTextPushesTheLineDownAndNothingTurnsNegative) {
   // The running minimum never goes down.
   EXPECT_EQ(LayOutSetupForm(400, 300, Visible{}, 500, Heights().Fn()).min_client_height, 500);
 
-  // A zero-sized client area (a record without sizes) gives zero widths.
+  // A zero-sized client area (a record without sizes) gives zero widths:
+  // every label and the main text are measured, none at a negative width.
+  std::set<size_t> measured;
   std::vector<int32_t> widths;
-  const SetupLayout zero = LayOutSetupForm(0, 0, All(), 10, [&](size_t, int32_t w) {
+  const SetupLayout zero = LayOutSetupForm(0, 0, All(), 10, [&](size_t text, int32_t w) {
+    measured.insert(text);
     widths.push_back(w);
     return 13;
   });
-  for (int32_t w : widths) EXPECT_GE(w, 0);
+  std::set<size_t> every_text = {kSetupMainText};
+  for (size_t i = 0; i < kSetupBoxCount; ++i) every_text.insert(i);
+  EXPECT_EQ(measured, every_text);
+  ASSERT_FALSE(widths.empty());
+  for (int32_t w : widths) EXPECT_EQ(w, 0);
   EXPECT_EQ(zero.main_text.Width(), 0);
   EXPECT_EQ(zero.separator.Width(), 0);
   EXPECT_EQ(zero.labels[0].Width(), 0);

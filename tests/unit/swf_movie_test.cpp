@@ -152,8 +152,11 @@ TEST(SwfMovie, ActionLengthPastTheTagIsReported) {
   EXPECT_EQ(a.actions[0].code, 0x06);
 }
 
-// Every prefix and many single-byte corruptions of a movie that uses every
-// kind of tag are read and listed without a crash.
+// Every prefix and many single-bit corruptions of a movie that uses every
+// kind of tag: the reader either refuses the bytes with SwfError (only when
+// the header before the first tag is incomplete) or returns what it could
+// read, and the listing of whatever it returns never throws. A cut movie
+// reports a problem and keeps exactly the tags before the cut.
 TEST(SwfMovie, ReaderSurvivesTruncationAndCorruption) {
   for (const char* compress : {"none", "zlib"}) {
     const auto swf = BuildMovie(std::string("swf compress=") + compress + R"(
@@ -180,21 +183,68 @@ label "l" anchor
 showframe
 remove depth=1
 )");
+    const ParsedMovie whole = ReadMovie(swf);
+    ASSERT_TRUE(whole.problems.empty()) << whole.problems[0];
+    ASSERT_GE(whole.tags.size(), 10u);
+    // Every tag of a result lies inside the movie it returned.
+    auto tags_inside = [](const ParsedMovie& m) {
+      for (const TagInfo& t : m.tags)
+        if (t.data_offset < 8 || t.data_offset + t.length > m.movie.size()) return false;
+      return true;
+    };
     for (size_t n = 0; n <= swf.size(); ++n) {
+      SCOPED_TRACE(std::string(compress) + " cut at " + std::to_string(n));
       const std::vector<uint8_t> prefix(swf.begin(), swf.begin() + static_cast<ptrdiff_t>(n));
-      try {
-        DumpMovie(ReadMovie(prefix));
-      } catch (const SwfError&) {
+      if (n < 8) {
+        EXPECT_THROW(ReadMovie(prefix), SwfError);
+        continue;
       }
+      ParsedMovie m;
+      try {
+        m = ReadMovie(prefix);
+      } catch (const SwfError& e) {
+        EXPECT_EQ(std::string(e.what()), "movie header is incomplete");
+        if (std::string(compress) == "none") EXPECT_LT(n, whole.tags[0].offset);
+        continue;
+      }
+      if (n == swf.size()) {
+        EXPECT_TRUE(m.problems.empty());
+      } else {
+        EXPECT_FALSE(m.problems.empty());
+      }
+      ASSERT_LE(m.tags.size(), whole.tags.size());
+      for (size_t i = 0; i < m.tags.size(); ++i) {
+        EXPECT_EQ(m.tags[i].code, whole.tags[i].code) << i;
+        EXPECT_EQ(m.tags[i].offset, whole.tags[i].offset) << i;
+        EXPECT_EQ(m.tags[i].length, whole.tags[i].length) << i;
+      }
+      EXPECT_TRUE(tags_inside(m));
+      EXPECT_NO_THROW(DumpMovie(m));
     }
     std::mt19937 rng(7);
+    int refused = 0;
     for (int i = 0; i < 2000; ++i) {
       std::vector<uint8_t> bad = swf;
-      bad[8 + rng() % (bad.size() - 8)] ^= static_cast<uint8_t>(1u << (rng() % 8));
+      const size_t at = 8 + rng() % (bad.size() - 8);
+      bad[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+      SCOPED_TRACE(std::string(compress) + " bit flipped at " + std::to_string(at));
+      ParsedMovie m;
       try {
-        DumpMovie(ReadMovie(bad));
-      } catch (const SwfError&) {
+        m = ReadMovie(bad);
+      } catch (const SwfError& e) {
+        // Only a damaged compressed body can leave the header incomplete.
+        EXPECT_EQ(std::string(compress), "zlib");
+        EXPECT_EQ(std::string(e.what()), "movie header is incomplete");
+        ++refused;
+        continue;
       }
+      EXPECT_TRUE(tags_inside(m));
+      if (m.problems.empty()) {
+        ASSERT_FALSE(m.tags.empty());
+        EXPECT_EQ(m.tags.back().code, 0);  // a movie without problems ends with its End tag
+      }
+      EXPECT_NO_THROW(DumpMovie(m));
     }
+    EXPECT_LT(refused, 2000);
   }
 }

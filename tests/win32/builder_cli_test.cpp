@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/engine_ids.h"
 #include "base/win_handles.h"
 #include "payload/config_record.h"
 #include "payload/exe_appender.h"
@@ -70,7 +71,7 @@ TEST_F(BuilderProgram, BuildsTheFixtureOntoTheEngineAndVerifiesIt) {
     if (r.CurrentTag() == "Ini information") r.TargetStream = &record;
     else ignore = true;
   };
-  reader.ExtractSession("ZurOzudo");
+  reader.ExtractSession(ids::kSessionName);
   EXPECT_EQ(entries, 11);
   const ConfigRecord config = ConfigRecord::FromPayload(record.Bytes());
   EXPECT_EQ(record.Bytes().size(), kConfigRecordSize);

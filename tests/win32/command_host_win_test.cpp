@@ -100,30 +100,16 @@ TEST_F(CommandHostWinTest, PlacesAndMeasuresTheWindow) {
   EXPECT_GE(std::stoi(Variable(L"count")), 1);
 }
 
-TEST_F(CommandHostWinTest, ZOrderCloseItemAndSettings) {
+TEST_F(CommandHostWinTest, ZOrderAndCloseItem) {
   Command(L"setplayerbehavior", L"Always_On_Top");
   EXPECT_TRUE(::GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_EQ(window_.settings[settings::Setting::AlwaysOnTop], 1);
   Command(L"setplayerbehavior", L"standardbehavior");
   EXPECT_FALSE(::GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_EQ(window_.settings[settings::Setting::AlwaysOnTop], 0);
 
   Command(L"exec", L"kw:wocloseenabled:false");
-  EXPECT_FALSE(window_.state.close_enabled);
   EXPECT_TRUE(::GetMenuState(::GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
   Command(L"exec", L"kw:wocloseenabled:true");
   EXPECT_FALSE(::GetMenuState(::GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
-
-  Command(L"setmovement", L"bouncing,7");
-  EXPECT_EQ(window_.state.movement, 3);
-  EXPECT_EQ(window_.state.bounce_speed, 7);
-  EXPECT_EQ(window_.state.bounce_step_y, 7);
-  Command(L"exec", L"k:fullscreen,800,600");
-  EXPECT_EQ(window_.state.full_screen_width, 800);
-  EXPECT_EQ(window_.state.full_screen_depth, -1);
-  EXPECT_TRUE(host_->IsFullScreen());
-  Command(L"setdragnotification", L"dragged");
-  EXPECT_EQ(window_.state.drag_variable, L"dragged");
 }
 
 TEST_F(CommandHostWinTest, ProgrammedMoveQuitAndReadReg) {

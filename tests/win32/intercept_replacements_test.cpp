@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_ids.h"
 #include "intercept/import_patcher_win.h"
 #include "intercept/real_entries_win.h"
 #include "intercept/replacements_win.h"
@@ -359,9 +360,13 @@ TEST_F(ControlMenu, FiltersTheControlsItemsAndAddsCustomAndEngineItems) {
   ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(menu, MF_STRING, 20025, "Rewind");
   Track(menu, owner_);
-  EXPECT_EQ(Captions(menu), (std::vector<std::string>{"Zoom In:20042", "-", "Rewind:20025", "-", "Red:41000", "-:41001",
-                                                      "Blue:41002", "-", "Always on top:40012*", "Sound:40013*",
-                                                      "Restore:40009", "Close:40006"}));
+  auto static_item = [](const char* caption, uint32_t line) {
+    return caption + (":" + std::to_string(ids::kCmdFirstStaticItem + line));
+  };
+  EXPECT_EQ(Captions(menu), (std::vector<std::string>{"Zoom In:20042", "-", "Rewind:20025", "-", static_item("Red", 0),
+                                                      static_item("-", 1), static_item("Blue", 2), "-",
+                                                      "Always on top:40012*", "Sound:40013*", "Restore:40009",
+                                                      "Close:40006"}));
   ::DestroyMenu(menu);
 }
 
@@ -374,15 +379,15 @@ TEST_F(ControlMenu, OwnerIsSubclassedAndItsCommandsReachTheMainWindow) {
   ::SendMessageA(owner_, WM_COMMAND, 40006, 0);
   ::SendMessageA(owner_, WM_COMMAND, 40013, 0);
   ::SendMessageA(owner_, WM_COMMAND, 40010, 0);  // not the engine's
-  ::SendMessageA(owner_, WM_COMMAND, 41002, 0);
-  ::SendMessageA(owner_, WM_COMMAND, 41001, 0);
+  ::SendMessageA(owner_, WM_COMMAND, ids::kCmdFirstStaticItem + 2, 0);
+  ::SendMessageA(owner_, WM_COMMAND, ids::kCmdFirstStaticItem + 1, 0);
   std::vector<WPARAM> posted;
   MSG msg;
   while (::PeekMessageA(&msg, main_, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
     EXPECT_EQ(msg.lParam, 0);
     posted.push_back(msg.wParam);
   }
-  EXPECT_EQ(posted, (std::vector<WPARAM>{141, 136}));
+  EXPECT_EQ(posted, (std::vector<WPARAM>{ids::kCmdClose, ids::kCmdSound}));
   EXPECT_EQ(clicked_, (std::vector<std::string>{"Blue", "-"}));
   // Every message still reaches the owner's own procedure.
   EXPECT_TRUE(::SetWindowTextA(owner_, "renamed"));

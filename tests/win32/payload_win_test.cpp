@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/engine_ids.h"
 #include "base/win_handles.h"
 #include "payload/exe_appender.h"
 #include "payload/session_writer.h"
@@ -62,13 +63,13 @@ TEST_F(EngineProjector, FailsWithCode2WithoutPayloadAndReadsAProjectorFile) {
   ASSERT_GT(engine.size(), 1000u);
   const fs::path bare = dir_ / "bare.exe";
   WriteAll(bare, engine);
-  EXPECT_EQ(RunAndWait(bare), 2u);
+  EXPECT_EQ(RunAndWait(bare), DWORD{ids::kExitPayloadUnreadable});
 
   MemoryStream payload;
   SessionWriter w(payload, engine.size());
   w.Add({"config.ini", "", "Ini information", 0, 0, 0}, std::vector<uint8_t>(50280, 0));
   w.Add({"movie.swf", "", "Main Flash Movie", 0, 0, 0}, std::vector<uint8_t>(300, 'F'));
-  w.Finish({"ZurOzudo", OffsetKind::kRelative, "", "", ""});
+  w.Finish({ids::kSessionName, OffsetKind::kRelative, "", "", ""});
   std::vector<uint8_t> projector = engine;
   projector.insert(projector.end(), payload.Bytes().begin(), payload.Bytes().end());
   const fs::path good = dir_ / "good.exe";
@@ -83,7 +84,7 @@ TEST_F(EngineProjector, FailsWithCode2WithoutPayloadAndReadsAProjectorFile) {
   r.OnExtractFile = [](TLoxExeAppender& a, std::string&, std::string&, bool& ignore) {
     ignore = a.CurrentTag() != "Main Flash Movie";
   };
-  r.ExtractSession("ZurOzudo");
+  r.ExtractSession(ids::kSessionName);
   EXPECT_EQ(ReadAll(dir_ / "movie.swf"), std::vector<uint8_t>(300, 'F'));
 }
 
@@ -91,5 +92,5 @@ TEST_F(EngineProjector, MissingSourceFileRaisesAFileError) {
   TLoxExeAppender r;
   r.UseCurrentExeOnExtract = false;
   r.ExeFile = (dir_ / "nothing.exe").string();
-  EXPECT_THROW(r.ExtractSession("ZurOzudo"), FileError);
+  EXPECT_THROW(r.ExtractSession(ids::kSessionName), FileError);
 }
