@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_ids.h"
 #include "base/byte_stream.h"
 #include "payload/session_writer.h"
 
@@ -33,7 +34,7 @@ inline std::vector<uint8_t> ContainerWith(const std::vector<uint8_t>& item) {
   out.Write(exe.data(), exe.size());
   payload::SessionWriter w(out, exe.size());
   w.Add({"big.bin", "", "", 0, 0, 0}, item);
-  w.Finish({"ZurOzudo", payload::OffsetKind::kRelative, "", "", ""});
+  w.Finish({ids::kSessionName, payload::OffsetKind::kRelative, "", "", ""});
   return out.Take();
 }
 

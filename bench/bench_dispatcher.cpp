@@ -11,9 +11,9 @@ using namespace runvex::commands;
 
 namespace {
 
-class NullRegistry final : public RegistryAccess {
+class NullRegistry final : public registry::RegistryAccess {
  public:
-  void SetRoot(RegistryRoot) override {}
+  void SetRoot(registry::RegistryRoot) override {}
   void SetLazyWrite(bool) override {}
   bool OpenKey(const std::string&, bool) override { return true; }
   bool OpenKeyReadOnly(const std::string&) override { return true; }
@@ -73,7 +73,7 @@ class NullHost final : public CommandHost {
   void DeleteVirtualFile(const std::string&) override {}
   void Launch(const std::string&) override {}
   std::span<const uint8_t> HookSharedBlock() override { return {}; }
-  std::unique_ptr<RegistryAccess> CreateRegistry() override { return std::make_unique<NullRegistry>(); }
+  std::unique_ptr<registry::RegistryAccess> CreateRegistry() override { return std::make_unique<NullRegistry>(); }
   void ReplyMessage(intptr_t) override {}
   bool OfferToPlugIns(std::string&) override { return false; }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/engine_ids.h"
 #include "bench_data.h"
 #include "payload/container_format.h"
 #include "payload/exe_appender.h"
@@ -56,7 +57,7 @@ void BM_ExtractToMemory64MiB(benchmark::State& state) {
     TLoxExeAppender r;
     r.SetSource(&src);
     r.OnExtractFile = [&](TLoxExeAppender& a, std::string&, std::string&, bool&) { a.TargetStream = &sink; };
-    r.ExtractSession("ZurOzudo");
+    r.ExtractSession(ids::kSessionName);
     if (sink.Bytes().size() != kItemSize) state.SkipWithError("short extraction");
     benchmark::DoNotOptimize(sink.Bytes().data());
   }
@@ -72,7 +73,7 @@ void BM_ExtractToFile64MiB(benchmark::State& state) {
     TLoxExeAppender r;
     r.SetSource(&src);
     r.ExtractPath = dir;
-    r.ExtractSession("ZurOzudo");
+    r.ExtractSession(ids::kSessionName);
     // Freeing the previous copy's pages is the file system's cost, not ours.
     state.PauseTiming();
     std::filesystem::remove(dir + "/big.bin");
@@ -92,7 +93,7 @@ void BM_TrailerSearchAcrossMaxSearchBytes(benchmark::State& state) {
     TLoxExeAppender r;
     r.SetSource(&src);
     r.OnExtractFile = [](TLoxExeAppender&, std::string&, std::string&, bool& ignore) { ignore = true; };
-    r.ExtractSession("ZurOzudo");
+    r.ExtractSession(ids::kSessionName);
   }
   state.SetItemsProcessed(state.iterations());
 }

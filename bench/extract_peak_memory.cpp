@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/engine_ids.h"
 #include "bench_data.h"
 #include "payload/exe_appender.h"
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     r.UseCurrentExeOnExtract = false;
     r.ExeFile = argv[2];
     r.ExtractPath = argv[3];
-    r.ExtractSession("ZurOzudo");
+    r.ExtractSession(runvex::ids::kSessionName);
     std::printf("peak RSS %ld KiB (at start %ld KiB, growth %ld KiB)\n", PeakKiB(), before, PeakKiB() - before);
     return 0;
   }

@@ -8,8 +8,8 @@
 #include "app/main_window_win.h"
 #include "app/not_built_yet.h"
 #include "app/window_actions_win.h"
+#include "base/code_page_win.h"
 #include "base/engine_ids.h"
-#include "commands/code_page_win.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_text.h"
 #include "commands/launcher_win.h"
@@ -92,7 +92,7 @@ class WinCommandHost final : public CommandHostWin {
   TfrmMain& window_;
   flash::MovieControl* control_;
   std::string current_command_;  // the FSCommand being handled, for reports
-  commands::AnsiCodePage code_page_;
+  win::AnsiCodePage code_page_;
   commands::CommandDispatcher dispatcher_{*this, code_page_};
 };
 

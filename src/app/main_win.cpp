@@ -57,13 +57,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     runvex::app::Guarded([&] { created = runvex::app::CreateMainWindow(main_window); });
     if (created && !main_window.startup_abandoned) {
       // The identity window lets a second start of this build find this one.
-      std::unique_ptr<runvex::dialogs::TfrmKurlixID> identity;
-      try {
-        identity = std::make_unique<runvex::dialogs::TfrmKurlixID>(main_window.hwnd);
-        identity->SetCaption(std::string(main_window.config().BuildToken()));
-      } catch (const std::exception&) {
-        identity.reset();  // the program runs; only a second start cannot find it
-      }
+      // Without it the program runs; only a second start cannot find it.
+      auto identity = runvex::dialogs::TfrmKurlixID::Create(main_window.hwnd);
+      if (identity) identity->SetCaption(std::string(main_window.config().BuildToken()));
       runvex::app::Guarded([&] { runvex::app::ShowMainWindow(main_window); });
       code = RunMessageLoop();
     } else if (runvex::app::FatalErrorReported()) {

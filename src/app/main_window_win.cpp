@@ -6,15 +6,11 @@
 #include "app/window_actions_win.h"
 #include "base/engine_ids.h"
 #include "base/local_files.h"
+#include "base/paths.h"
 #include "window/host_query.h"
 
 namespace runvex::app {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const size_t cut = path.find_last_of('\\');
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
 
 // The host query: the client area in screen coordinates.
 LRESULT AnswerHostQuery(HWND hwnd, WPARAM wp, LPARAM lp) {
@@ -30,7 +26,7 @@ LRESULT AnswerHostQuery(HWND hwnd, WPARAM wp, LPARAM lp) {
 TfrmMain::TfrmMain(HINSTANCE instance_handle, CommandLine line)
     : instance(instance_handle), command_line(std::move(line)) {
   exe_path = CurrentExecutablePath();
-  program_folder = FolderOf(exe_path);
+  program_folder = std::string(base::FolderOf(exe_path));
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (::GetFileAttributesExA(exe_path.c_str(), GetFileExInfoStandard, &data))
     exe_size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;

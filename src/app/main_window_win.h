@@ -18,8 +18,8 @@
 #include "app/run_files_win.h"
 #include "app/runtime_state.h"
 #include "base/geometry.h"
+#include "base/code_page_win.h"
 #include "base/win_handles.h"
-#include "commands/code_page_win.h"
 #include "commands/escape_decoding.h"
 #include "commands/path_macros.h"
 #include "commands/shell_folders_win.h"
@@ -90,7 +90,7 @@ class TfrmMain final : public flash::FlashEvents {
 
   files::VirtualFileStore file_store;
   commands::WinMacroFolders macro_folders;
-  commands::AnsiCodePage code_page;
+  win::AnsiCodePage code_page;
   commands::PathMacros path_macros{macro_folders, [this](std::string_view text, std::size_t start) {
                                      return commands::EscapeDecode(text, start, code_page);
                                    }};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/paths.h"
 #include "payload/payload_router.h"
 
 namespace runvex::app {
@@ -14,7 +15,7 @@ std::string FolderMutexName(const std::string& folder) {
 }
 
 RuntimeFolder PrepareRuntimeFolder(std::string base, RuntimeFolderSystem& fs) {
-  if (!base.empty() && base.back() != '\\') base += '\\';
+  base = base::WithTrailingSeparator(base);
   // Bounds that only a misbehaving file system reaches: a folder that stays
   // after a successful delete, or thousands of folders in use.
   constexpr int kMaxNumber = 10000;

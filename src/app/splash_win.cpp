@@ -1,10 +1,11 @@
-#include "base/engine_ids.h"
 #include "app/splash_win.h"
 
 #include "app/startup_tools.h"
 #include "app/tool_runner_win.h"
-#include "base/win_handles.h"
+#include "base/engine_ids.h"
 #include "base/message_pump_win.h"
+#include "base/paths.h"
+#include "base/win_handles.h"
 
 namespace runvex::app {
 namespace {
@@ -15,13 +16,11 @@ HBITMAP g_splash_bitmap = nullptr;
 LRESULT CALLBACK SplashProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_ERASEBKGND && g_splash_bitmap) {
     HDC dc = reinterpret_cast<HDC>(wp);
-    HDC mem = ::CreateCompatibleDC(dc);
+    win::MemoryDc mem(dc);
     BITMAP bm{};
     ::GetObjectA(g_splash_bitmap, sizeof bm, &bm);
-    HGDIOBJ old = ::SelectObject(mem, g_splash_bitmap);
-    ::BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
+    win::SelectionRestore selected(mem.Get(), g_splash_bitmap);
+    ::BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem.Get(), 0, 0, SRCCOPY);
     return 1;
   }
   return ::DefWindowProcA(hwnd, msg, wp, lp);
@@ -40,7 +39,7 @@ bool RegisterSplashClass(HINSTANCE instance) {
 }
 
 void ShowSplash(HINSTANCE instance, const SplashRequest& r) {
-  const std::string image = r.runtime_folder + "\\" + SplashImageName(r.command);
+  const std::string image = base::JoinPath(r.runtime_folder, SplashImageName(r.command));
   win::GdiObject bitmap(::LoadImageA(nullptr, image.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   if (!bitmap) {
     ::MessageBoxA(r.main_window, ("Splash Screen Image " + image + " not found!").c_str(), "Splash Screen Error",
@@ -56,7 +55,6 @@ void ShowSplash(HINSTANCE instance, const SplashRequest& r) {
   g_splash_bitmap = static_cast<HBITMAP>(bitmap.Get());
   HWND splash = ::CreateWindowExA(WS_EX_PALETTEWINDOW, ids::kSplashWindowClass, "", WS_POPUP, left, top, bm.bmWidth,
                                   bm.bmHeight, nullptr, nullptr, instance, nullptr);
-  if (r.force_mute) r.force_mute(true);
   if (splash) {
     RunStartupTool(r.runtime_folder, r.command, splash);
     ::ShowWindow(splash, SW_SHOWNORMAL);
@@ -68,7 +66,6 @@ void ShowSplash(HINSTANCE instance, const SplashRequest& r) {
     ::DestroyWindow(splash);
   }
   g_splash_bitmap = nullptr;
-  if (r.force_mute) r.force_mute(false);
   if (r.main_window) ::SetForegroundWindow(r.main_window);
 }
 

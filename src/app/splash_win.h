@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 namespace runvex::app {
@@ -19,9 +18,6 @@ struct SplashRequest {
   std::string command;         // SplashCommand: tool, image, further words
   int seconds = 0;             // SplashSeconds
   HWND main_window = nullptr;
-  // Called with true while the splash is up and false afterwards (the
-  // sound-muted state is forced on meanwhile).
-  std::function<void(bool)> force_mute;
 };
 
 // Shows the splash, or the "not found" message when its picture is missing.

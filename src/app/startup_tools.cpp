@@ -1,16 +1,9 @@
 #include "app/startup_tools.h"
 
+#include "base/ascii_case.h"
+#include "base/paths.h"
+
 namespace runvex::app {
-namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-}  // namespace
-
 std::string SplashImageName(const std::string& command) {
   const size_t space = command.find(' ');
   std::string name = space == std::string::npos ? std::string() : command.substr(space + 1);
@@ -27,8 +20,7 @@ ToolCommand SplitToolCommand(const std::string& command) {
   const size_t space = command.find(' ');
   t.tool = command.substr(0, space);
   if (space != std::string::npos) t.arguments = command.substr(space + 1);
-  const size_t dot = t.tool.rfind('.');
-  const std::string ext = dot == std::string::npos ? std::string() : Lower(t.tool.substr(dot));
+  const std::string ext = base::AsciiLower(std::string(base::ExtensionOf(t.tool)));
   t.kind = ext == ".dll" ? ToolCommand::Kind::kLibrary
            : ext == ".exe" ? ToolCommand::Kind::kProgram
                            : ToolCommand::Kind::kOther;
@@ -36,7 +28,7 @@ ToolCommand SplitToolCommand(const std::string& command) {
 }
 
 std::optional<std::string> BeforeShowCommandLine(const std::string& field) {
-  if (field.size() < 11 || Lower(field.substr(0, 11)) != "beforeshow=") return std::nullopt;
+  if (field.size() < 11 || base::AsciiLower(field.substr(0, 11)) != "beforeshow=") return std::nullopt;
   const size_t lf = field.find('\n', 11);
   return field.substr(11, lf == std::string::npos ? std::string::npos : lf - 11);
 }

@@ -16,8 +16,9 @@
 #include "app/tool_runner_win.h"
 #include "app/window_actions_win.h"
 #include "app/window_params.h"
-#include "base/ansi_text_win.h"
+#include "base/code_page_win.h"
 #include "base/engine_ids.h"
+#include "base/paths.h"
 #include "base/message_pump_win.h"
 #include "dialogs/instance_window_win.h"
 #include "dialogs/password_dialog_win.h"
@@ -29,11 +30,6 @@
 
 namespace runvex::app {
 namespace {
-
-std::string FileNameOf(const std::string& path) {
-  const size_t cut = path.find_last_of('\\');
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 // Layered windows need Windows 2000 or later and at least 15 bits per pixel.
 bool LayeredWindowsUsable() {
@@ -99,11 +95,9 @@ void ChooseMonitor(TfrmMain& w) {
   // Every further monitor shows a copy of the movie.
   for (int number : w.monitor.clone_monitors) {
     if (number < 1 || static_cast<size_t>(number) > table.monitors.size()) continue;
-    try {
-      w.clones.push_back(std::make_unique<dialogs::TfrmClone>(w.hwnd, table.monitors[number - 1].monitor, number));
-    } catch (const std::exception&) {
-      // That monitor stays without a copy; the movie still plays.
-    }
+    // A monitor whose copy cannot be made stays without one; the movie still plays.
+    if (auto clone = dialogs::TfrmClone::Create(w.hwnd, table.monitors[number - 1].monitor, number))
+      w.clones.push_back(std::move(clone));
   }
 }
 
@@ -269,14 +263,10 @@ bool ExtractItems(TfrmMain& w) {
   w.router.ClearLists();
   w.router.SetHookLibraryWanted(w.config().BlockSystemKeys() != 0 || w.config().BlockScreenSaver() != 0);
 
-  std::unique_ptr<dialogs::TfrmProgress> progress;
-  try {
-    progress = std::make_unique<dialogs::TfrmProgress>(w.hwnd, std::string(w.config().WindowCaption()),
-                                                       w.monitor.monitor.left, w.monitor.monitor.top);
-    progress->SetMessage(std::string(w.config().ExtractionProgressText()));
-  } catch (const std::exception&) {
-    progress.reset();  // extraction goes on without a progress window
-  }
+  // Without a progress window extraction goes on all the same.
+  std::unique_ptr<dialogs::TfrmProgress> progress = dialogs::TfrmProgress::Create(
+      w.hwnd, std::string(w.config().WindowCaption()), w.monitor.monitor.left, w.monitor.monitor.top);
+  if (progress) progress->SetMessage(std::string(w.config().ExtractionProgressText()));
   if (progress && w.config().ShowExtractionProgress() == 1) {
     progress->Show();
     win::ProcessPendingMessages();
@@ -391,7 +381,7 @@ void SetEnvironment(TfrmMain& w) {
   ::SetEnvironmentVariableA("KurlixEngine_ID", buf);
   wsprintfA(buf, "%lu", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(w.hwnd)));
   ::SetEnvironmentVariableA("KurlixEngine_WH", buf);
-  ::SetEnvironmentVariableA(FileNameOf(w.exe_path).c_str(), buf);
+  ::SetEnvironmentVariableA(std::string(base::FileNameOf(w.exe_path)).c_str(), buf);
   ::SetEnvironmentVariableA("KurlixLocalDir_Projector", (w.initial_folder + "\\" + w.router.movie_name).c_str());
   ::SetEnvironmentVariableA("KurlixLocalDir_RootDir", (w.run_files.path() + "\\").c_str());
   ::SetEnvironmentVariableA("KurlixLocalDir_InitialDir", w.initial_folder.c_str());

@@ -2,19 +2,15 @@
 
 #include "app/main_window_win.h"
 #include "app/resources/resource_ids.h"
-#include "base/ansi_text_win.h"
+#include "base/code_page_win.h"
 #include "base/engine_ids.h"
+#include "base/paths.h"
 #include "dialogs/setup_dialog_win.h"
 #include "settings/record_settings_config.h"
 #include "settings/settings_key_win.h"
 
 namespace runvex::app {
 namespace {
-
-std::string FileNameOf(const std::string& path) {
-  const size_t cut = path.find_last_of('\\');
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 void OnSetupClosed(TfrmMain& w, bool changed, const settings::SettingsTable& table) {
   if (changed) {
@@ -104,7 +100,7 @@ void ApplyAlwaysOnTop(TfrmMain& w) {
 }
 
 void MoveToTray(TfrmMain& w) {
-  w.tray.MoveToTray(w.hwnd, ::LoadIconA(w.instance, RUNVEX_ICON_NAME), FileNameOf(w.exe_path));
+  w.tray.MoveToTray(w.hwnd, ::LoadIconA(w.instance, RUNVEX_ICON_NAME), std::string(base::FileNameOf(w.exe_path)));
 }
 
 void OnTrayIcon(TfrmMain& w, LPARAM lp) {

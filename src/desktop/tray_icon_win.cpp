@@ -1,9 +1,9 @@
-#include "base/engine_ids.h"
 #include "desktop/tray_icon_win.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "base/engine_ids.h"
 #include "desktop/tray_tip.h"
 
 namespace runvex::desktop {

@@ -1,10 +1,12 @@
-#include "base/engine_ids.h"
 #include "dialogs/clone_window_win.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
+#include "base/engine_ids.h"
 #include "base/win_handles.h"
+#include "dialogs/window_factory_win.h"
 
 namespace runvex::dialogs {
 namespace {
@@ -36,7 +38,14 @@ bool SizeAccepted(int width, int height) {
 
 }  // namespace
 
-TfrmClone::TfrmClone(HWND owner, const Rect& monitor, int monitor_number) : tag_(monitor_number - 1) {
+std::unique_ptr<TfrmClone> TfrmClone::Create(HWND owner, const Rect& monitor, int monitor_number,
+                                             std::string* error) noexcept {
+  std::unique_ptr<TfrmClone> clone(new (std::nothrow) TfrmClone(monitor_number));
+  if (!clone) return nullptr;
+  return BuiltOrNothing(std::move(clone), [&](TfrmClone& c) { c.Build(owner, monitor); }, error);
+}
+
+void TfrmClone::Build(HWND owner, const Rect& monitor) {
   static const bool registered = [] {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;

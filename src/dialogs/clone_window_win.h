@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "base/geometry.h"
@@ -17,9 +19,10 @@ class TfrmClone {
  public:
   // Creates and shows the window maximised over `monitor` (screen pixels)
   // without activating it; `monitor_number` is the 1-based monitor it
-  // covers. `owner` (the main window) keeps it off the taskbar. Throws
-  // std::runtime_error naming the failing call when it cannot be made.
-  TfrmClone(HWND owner, const Rect& monitor, int monitor_number);
+  // covers. `owner` (the main window) keeps it off the taskbar. Nothing when
+  // it cannot be made; `error` then names the failing call.
+  static std::unique_ptr<TfrmClone> Create(HWND owner, const Rect& monitor, int monitor_number,
+                                           std::string* error = nullptr) noexcept;
   ~TfrmClone();
   TfrmClone(const TfrmClone&) = delete;
   TfrmClone& operator=(const TfrmClone&) = delete;
@@ -39,6 +42,9 @@ class TfrmClone {
   void Paint(HDC dc) const;
 
  private:
+  explicit TfrmClone(int monitor_number) noexcept : tag_(monitor_number - 1) {}
+  void Build(HWND owner, const Rect& monitor);
+
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
 
   HWND window_ = nullptr;

@@ -1,9 +1,11 @@
-#include "base/engine_ids.h"
 #include "dialogs/instance_window_win.h"
 
+#include <new>
 #include <stdexcept>
 
+#include "base/engine_ids.h"
 #include "base/dynamic_api_win.h"
+#include "dialogs/window_factory_win.h"
 
 namespace runvex::dialogs {
 namespace {
@@ -18,8 +20,13 @@ constexpr int kDesignHeight = 289;
 
 }  // namespace
 
-TfrmKurlixID::TfrmKurlixID(HWND main_window, Actions actions)
-    : main_window_(main_window), actions_(std::move(actions)) {
+std::unique_ptr<TfrmKurlixID> TfrmKurlixID::Create(HWND main_window, Actions actions, std::string* error) noexcept {
+  std::unique_ptr<TfrmKurlixID> window(new (std::nothrow) TfrmKurlixID(main_window, std::move(actions)));
+  if (!window) return nullptr;
+  return BuiltOrNothing(std::move(window), [](TfrmKurlixID& w) { w.Build(); }, error);
+}
+
+void TfrmKurlixID::Build() {
   static const bool registered = [] {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;

@@ -1,12 +1,14 @@
-#include "base/engine_ids.h"
 #include "dialogs/progress_window_win.h"
 
 #include <commctrl.h>
 
+#include <new>
 #include <stdexcept>
 
+#include "base/engine_ids.h"
 #include "base/dynamic_api_win.h"
 #include "dialogs/progress_layout.h"
+#include "dialogs/window_factory_win.h"
 #include "base/message_pump_win.h"
 
 namespace runvex::dialogs {
@@ -52,7 +54,14 @@ HWND MakeChild(const char* cls, const char* text, DWORD style, HWND parent, int 
 
 }  // namespace
 
-TfrmProgress::TfrmProgress(HWND owner, const std::string& caption, int left, int top) : owner_(owner) {
+std::unique_ptr<TfrmProgress> TfrmProgress::Create(HWND owner, const std::string& caption, int left, int top,
+                                                   std::string* error) noexcept {
+  std::unique_ptr<TfrmProgress> progress(new (std::nothrow) TfrmProgress(owner));
+  if (!progress) return nullptr;
+  return BuiltOrNothing(std::move(progress), [&](TfrmProgress& p) { p.Build(caption, left, top); }, error);
+}
+
+void TfrmProgress::Build(const std::string& caption, int left, int top) {
   static const bool registered = [] {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&icc);
@@ -78,7 +87,7 @@ TfrmProgress::TfrmProgress(HWND owner, const std::string& caption, int left, int
   RECT frame{0, 0, ProgressDesign::kClientWidth, ProgressDesign::kClientHeight};
   ::AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
   form_ = ::CreateWindowExA(kFormExStyle, kFormClass, caption.c_str(), kFormStyle, left, top,
-                            frame.right - frame.left, frame.bottom - frame.top, owner,
+                            frame.right - frame.left, frame.bottom - frame.top, owner_,
                             nullptr, ::GetModuleHandleA(nullptr), this);
   if (!form_) Fail("CreateWindowExA");
   try {

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "base/win_handles.h"
@@ -17,9 +18,10 @@ namespace runvex::dialogs {
 class TfrmProgress {
  public:
   // Creates the window hidden, owned by `owner` (the main window), with the
-  // given caption and its top-left corner at (left, top). Throws
-  // std::runtime_error naming the failing call when a window cannot be made.
-  TfrmProgress(HWND owner, const std::string& caption, int left = 0, int top = 0);
+  // given caption and its top-left corner at (left, top). Nothing when a
+  // window cannot be made; `error` then names the failing call.
+  static std::unique_ptr<TfrmProgress> Create(HWND owner, const std::string& caption, int left = 0, int top = 0,
+                                              std::string* error = nullptr) noexcept;
   ~TfrmProgress();
   TfrmProgress(const TfrmProgress&) = delete;
   TfrmProgress& operator=(const TfrmProgress&) = delete;
@@ -47,6 +49,9 @@ class TfrmProgress {
   HWND ProgressBar1() const { return bar_; }
 
  private:
+  explicit TfrmProgress(HWND owner) noexcept : owner_(owner) {}
+  void Build(const std::string& caption, int left, int top);
+
   static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnFormMessage(UINT msg, WPARAM wp, LPARAM lp);

@@ -1,4 +1,3 @@
-#include "base/engine_ids.h"
 #include "dialogs/setup_dialog_win.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/engine_ids.h"
 #include "app/resources/resource_ids.h"
 #include "base/colour.h"
 #include "settings/record_settings_config.h"

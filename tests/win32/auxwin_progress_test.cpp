@@ -33,7 +33,9 @@ std::string Text(HWND w) {
 }  // namespace
 
 TEST(ProgressWindow, MessageSetsContentWidthAndFillRevealsTheSecondLabel) {
-  TfrmProgress p(nullptr, "Movie", 0, 0);
+  auto p_made = TfrmProgress::Create(nullptr, "Movie", 0, 0);
+  ASSERT_TRUE(p_made);
+  TfrmProgress& p = *p_made;
   ASSERT_TRUE(p.Handle());
   EXPECT_EQ(Text(p.Handle()), "Movie");
   EXPECT_TRUE(::GetWindowLongA(p.Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
@@ -75,7 +77,9 @@ TEST(ProgressWindow, MessageSetsContentWidthAndFillRevealsTheSecondLabel) {
 }
 
 TEST(ProgressWindow, ClosingOnlyHidesAndIsNoticedWhileFilling) {
-  TfrmProgress p(nullptr, "Movie");
+  auto p_made = TfrmProgress::Create(nullptr, "Movie");
+  ASSERT_TRUE(p_made);
+  TfrmProgress& p = *p_made;
   p.SetMessage("Extracting");
   p.Show();
   EXPECT_TRUE(::IsWindowVisible(p.Handle()));
@@ -89,7 +93,9 @@ TEST(ProgressWindow, ClosingOnlyHidesAndIsNoticedWhileFilling) {
 }
 
 TEST(ProgressWindow, FillLeavesAQuitMessageForTheApplicationLoop) {
-  TfrmProgress p(nullptr, "Movie");
+  auto p_made = TfrmProgress::Create(nullptr, "Movie");
+  ASSERT_TRUE(p_made);
+  TfrmProgress& p = *p_made;
   p.SetMessage("Extracting");
   ::PostQuitMessage(7);
   p.SetFill(20);
@@ -102,7 +108,9 @@ TEST(ProgressWindow, ShowCentresOnTheOwner) {
   HWND owner = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 100, 120, 501, 301, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(owner);
   {
-    TfrmProgress p(owner, "Movie", 0, 0);
+    auto p_made = TfrmProgress::Create(owner, "Movie", 0, 0);
+    ASSERT_TRUE(p_made);
+    TfrmProgress& p = *p_made;
     p.SetMessage("Extracting");
     p.Show();
     RECT r{};

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_ids.h"
 #include "builder/project_file.h"
 
 namespace runvex::builder {
 
-inline constexpr const char* kSessionName = "ZurOzudo";
+inline constexpr const char* kSessionName = ids::kSessionName;
 inline constexpr const char* kIniItemName = "config.ini";
 
 // A fault in an input file or in writing the output.
