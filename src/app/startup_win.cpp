@@ -15,7 +15,6 @@
 #include "app/startup_tools.h"
 #include "app/tool_runner_win.h"
 #include "app/window_actions_win.h"
-#include "app/window_params.h"
 #include "base/code_page_win.h"
 #include "base/engine_ids.h"
 #include "base/paths.h"

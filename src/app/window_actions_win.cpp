@@ -6,7 +6,7 @@
 #include "base/engine_ids.h"
 #include "base/paths.h"
 #include "dialogs/setup_dialog_win.h"
-#include "settings/record_settings_config.h"
+#include "settings/user_settings.h"
 #include "settings/settings_key_win.h"
 
 namespace runvex::app {

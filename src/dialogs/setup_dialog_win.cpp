@@ -8,7 +8,7 @@
 #include "base/engine_ids.h"
 #include "app/resources/resource_ids.h"
 #include "base/colour.h"
-#include "settings/record_settings_config.h"
+#include "settings/user_settings.h"
 #include "settings/settings_key_win.h"
 
 namespace runvex::dialogs {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/record_settings_config.h"
+#include "settings/user_settings.h"
 
 namespace runvex::dialogs {
 

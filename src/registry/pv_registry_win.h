@@ -53,4 +53,24 @@ class TPvRegistry : public RegistryAccess {
   bool lazy_write_ = true;
 };
 
+// TPvRegIniFile: a registry key read like an ini file, sections being its
+// sub-keys. The uninstall code reads its localised texts through it.
+class TPvRegIniFile : public TPvRegistry {
+ public:
+  // Opens the key under HKEY_CURRENT_USER, creating it; when that fails,
+  // opens it read-only.
+  explicit TPvRegIniFile(const std::string& key_path);
+
+  const std::string& FileName() const { return key_path_; }
+
+  // The value `name` of the sub-key `section`, or `default_value` when the
+  // sub-key does not open or has no such value. A value that is not a string
+  // raises RegistryError. The current key stays as it was.
+  std::string ReadString(const std::string& section, const std::string& name, const std::string& default_value);
+  using TPvRegistry::ReadString;
+
+ private:
+  std::string key_path_;
+};
+
 }  // namespace runvex::registry

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "payload/config_record.h"
+
 namespace runvex::settings {
 
 enum class Setting {
@@ -71,5 +73,9 @@ void SaveSettingsToRegistry(const SettingsTable& table, SettingsKey& key);
 
 // The value a forced setting has, or nothing when the user decides.
 std::optional<int32_t> ForcedValue(const SettingsConfig& config, Setting s);
+
+// What the configuration record says about the user settings: defaults,
+// the new-build reset and the forced values.
+SettingsConfig SettingsConfigFromRecord(const payload::ConfigRecord& config);
 
 }  // namespace runvex::settings

@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include "registry/pv_reg_ini_file_win.h"
 #include "registry/pv_registry_win.h"
 #include "commands/registry_commands.h"
 
