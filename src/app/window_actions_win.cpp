@@ -1,7 +1,7 @@
 #include "app/window_actions_win.h"
 
 #include "app/main_window_win.h"
-#include "app/resources/resource_ids.h"
+#include "base/resource_ids.h"
 #include "base/code_page_win.h"
 #include "base/engine_ids.h"
 #include "base/paths.h"

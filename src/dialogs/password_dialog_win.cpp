@@ -1,6 +1,6 @@
 #include "dialogs/password_dialog_win.h"
 
-#include "app/resources/resource_ids.h"
+#include "base/resource_ids.h"
 
 namespace runvex::dialogs {
 

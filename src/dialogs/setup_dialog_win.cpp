@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/engine_ids.h"
-#include "app/resources/resource_ids.h"
+#include "base/resource_ids.h"
 #include "base/colour.h"
 #include "settings/user_settings.h"
 #include "settings/settings_key_win.h"

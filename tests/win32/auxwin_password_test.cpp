@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/resources/resource_ids.h"
+#include "base/resource_ids.h"
 #include "dialogs/password_dialog_win.h"
 
 using runvex::dialogs::TfrmPWDialog;

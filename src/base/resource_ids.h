@@ -1,6 +1,6 @@
-// Names and control ids of the engine's own resources (runvex.rc). Included
-// by the resource script and by the code that uses the resources, so it
-// holds only preprocessor definitions.
+// Names and control ids of the engine's own resources (the resource script
+// app/resources/runvex.rc). Included by that script and by the code that
+// uses the resources, so it holds only preprocessor definitions.
 #pragma once
 
 // The program icon; also the password dialog's big icon.
