@@ -2,6 +2,7 @@
 // a clear message and a fatal end when no run-time folder can be made there.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <set>
 
@@ -73,4 +74,33 @@ TEST(Cleanup, AnUnusableTemporaryFolderIsReportedAndEndsTheProgram) {
   EXPECT_EQ(*text, "Can't create dir " + missing + "\\Krx_Rt");
   EXPECT_EQ(p->Wait(), DWORD{ids::kExitFatalError});
   EXPECT_FALSE(fs::exists(missing));
+}
+
+// A file the run did not write (here one the user saved into a tag folder
+// while the movie ran) is never removed: it keeps its folders, while
+// everything the run wrote goes.
+TEST(Cleanup, AFileTheRunDidNotWriteStays) {
+  Scratch s;
+  const std::string mark = "rvx-keep-" + std::to_string(::GetCurrentProcessId());
+  const fs::path temp = fs::temp_directory_path();
+  const auto before = RuntimeFolders();
+  Process p = StartProjector(s, RecordBuilder().Bytes(), SmallMovie(),
+                             {{"top.txt", "data", Data(mark)}, {"root.txt", "", Data(mark)}});
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
+  ASSERT_TRUE(w);
+  std::optional<fs::path> ours;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const std::string& name : RuntimeFolders())
+      if (!before.count(name) && ReadText(temp / name / "data" / "top.txt") == mark) ours = temp / name;
+    return ours.has_value();
+  }));
+  { std::ofstream(*ours / "data" / "notes.txt") << "the user's own"; }
+
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+  EXPECT_EQ(ReadText(*ours / "data" / "notes.txt"), "the user's own");
+  EXPECT_FALSE(fs::exists(*ours / "data" / "top.txt"));
+  EXPECT_FALSE(fs::exists(*ours / "root.txt"));
+  std::error_code ec;
+  fs::remove_all(*ours, ec);
 }
