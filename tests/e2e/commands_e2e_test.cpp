@@ -135,15 +135,19 @@ TEST(MovieCommands, QuitThroughBothTablesAndTheEscapedFormNeedsVersionSix) {
     SCOPED_TRACE(c.name);
     Scratch s;
     const ScopedEnv version("RUNVEX_STANDIN_FLASH_VERSION", c.control_version);
+    // The frame after the command traces; a quit command would have ended
+    // the program before that frame.
     const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
         "swf version=" + std::to_string(c.movie_version) + " width=200 height=100 rate=20\n"
-        "doaction\n" + FSCommand(c.command, c.args) + "end\nshowframe\n");
+        "doaction\n" + FSCommand(c.command, c.args) + "end\nshowframe\n"
+        "doaction\n  push \"next frame\"\n  Trace\n  Stop\nend\nshowframe\n");
+    const ControlLog run(s);
     Process p = StartProjector(s, Record(), movie);
-    const auto code = p.Wait(c.ends ? 30s : 4s);
     if (c.ends) {
-      EXPECT_EQ(code, 0u);
+      EXPECT_EQ(p.Wait(30s), 0u);
     } else {
-      EXPECT_FALSE(code);
+      ASSERT_TRUE(run.WaitForTrace("next frame")) << run.Text();
+      EXPECT_TRUE(p.Running());
       HWND w = p.WaitForWindow(ids::kMainWindowClass);
       ASSERT_TRUE(w);
       ::PostMessageA(w, WM_CLOSE, 0, 0);

@@ -211,6 +211,7 @@ TEST(EngineRuns, TheInstallPageOpensInTheBrowserUntilTheBrowserEnds) {
 
   const std::vector<uint8_t> record =
       RecordBuilder().Set(Field::OfferInstallPage, 1).Text(Field::InstallPagePromptFormat, "Get Flash %d?").Bytes();
+  const ControlLog log(s);
   Process p = StartProjector(s, record, Movie("", 8));
   EXPECT_EQ(p.AnswerMessageBox("Yes"), "Get Flash 8?");
 
@@ -222,9 +223,19 @@ TEST(EngineRuns, TheInstallPageOpensInTheBrowserUntilTheBrowserEnds) {
   EXPECT_EQ(ReadText(temp / "Success2.swf").substr(0, 4), std::string("FWS\x06", 4));
   EXPECT_EQ(ReadText(temp / "Success1.swf"), "not the probe movie");
 
-  // The engine waits for the browser; once it is closed and the control is
-  // still too old, start-up ends with code 3.
-  EXPECT_FALSE(p.Wait(3s));
+  // The engine waits for the browser, trying the control again every 2 s:
+  // two more tries after the page was written, and it still runs. Once the
+  // browser is closed and the control is still too old, start-up ends with
+  // code 3.
+  auto tries = [&] {
+    const std::string text = log.Text(), entry = "\"event\":\"created\"";
+    size_t count = 0;
+    for (size_t at = text.find(entry); at != std::string::npos; at = text.find(entry, at + 1)) ++count;
+    return count;
+  };
+  const size_t tries_at_page = tries();
+  ASSERT_TRUE(WaitUntil([&] { return tries() >= tries_at_page + 2; })) << log.Text();
+  EXPECT_TRUE(p.Running());
   ASSERT_TRUE(WaitUntil([] { return EndProcessesNamed("iexplore.exe") > 0; }));
   EXPECT_EQ(p.Wait(), DWORD{ids::kExitNoFlashControl});
   for (const auto& f : leftovers()) fs::remove(f);
