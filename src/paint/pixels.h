@@ -1,0 +1,38 @@
+// Per-pixel passes over the 32-bit offscreen buffers the movie is painted
+// into. A pixel is 0xAARRGGBB: blue in the lowest byte, alpha in the top
+// byte, colour premultiplied by alpha as layered windows take it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace runvex::paint {
+
+using Pixel = uint32_t;
+
+inline constexpr Pixel kOpaqueBlack = 0xFF000000u;
+inline constexpr Pixel kOpaqueWhite = 0xFFFFFFFFu;
+
+void Fill(Pixel* pixels, size_t count, Pixel value);
+
+// Exact alpha from two renders of one frame, over opaque black (`black`) and
+// over opaque white (`white`); the result replaces `black`. Per pixel, with
+// b and w the two renders: b == w gives b with alpha 255; b == opaque black
+// and w == opaque white gives 0 (fully transparent); otherwise every channel
+// estimates 255 - (w - b) in 8-bit arithmetic, the alpha is the smallest of
+// the red, green and blue estimates, and the colour is b's (already
+// premultiplied by the black background).
+void RecoverExactAlpha(Pixel* black, const Pixel* white, size_t count);
+
+// Sets every pixel's alpha byte to `alpha`, keeping the colour.
+void SetAlpha(Pixel* pixels, size_t count, uint8_t alpha);
+
+// Change-keyed painting: every pixel of `drawn` that still equals the
+// matching pixel of `before` (the screen under the window, with alpha 0xFE)
+// was not touched by the movie and becomes 0 (fully transparent).
+void ClearUnchanged(Pixel* drawn, const Pixel* before, size_t count);
+
+// A colour scaled by its own alpha (rounded to the nearest value).
+Pixel Premultiply(Pixel p);
+
+}  // namespace runvex::paint
