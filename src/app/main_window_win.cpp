@@ -3,6 +3,7 @@
 #include "app/fatal_error_win.h"
 #include "app/interception_win.h"
 #include "app/lifecycle_win.h"
+#include "app/not_built_yet.h"
 #include "app/window_actions_win.h"
 #include "base/engine_ids.h"
 #include "base/local_files.h"
@@ -100,7 +101,15 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COPYDATA:
       if (auto answer = OnCopyData(*this, lp)) return *answer;
       break;
+    case WM_SIZE:
+      if (shown) LayOutMovieArea(*this, {LOWORD(lp), HIWORD(lp)}, false);
+      caption.LayOut({LOWORD(lp), HIWORD(lp)});
+      break;
     case WM_TIMER:
+      if (wp == ids::kSecondTimerId) {
+        painter.paint_rate().EndSecond();
+        return 0;
+      }
       if (wp == ids::kSetupTimerId) {
         ::KillTimer(hwnd, ids::kSetupTimerId);
         OpenSetupDialog(*this);
@@ -119,6 +128,9 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case ids::kMsgFinishMove:
       if (commands) commands->FinishProgrammedMove();
+      return 0;
+    case ids::kMsgAfterFirstPaint:
+      ReportNotBuiltYet(NotBuiltYet::kPlugIns, "first paint");  // the plug-ins' AfterShow
       return 0;
     default:
       break;

@@ -77,6 +77,7 @@ class TfrmMain final : public flash::FlashEvents {
   bool startup_incomplete = false;
   bool startup_abandoned = false;
   bool configuration_mode = false;
+  bool shown = false;  // the show handler ran
   bool layered_available = false;
   std::optional<int> pending_quit;  // posted once the window exists
 
@@ -100,6 +101,8 @@ class TfrmMain final : public flash::FlashEvents {
   std::vector<std::unique_ptr<dialogs::TfrmClone>> clones;
   std::unique_ptr<CommandHostWin> commands;
   bool frame_timer_fixed = false;
+  Size all_monitors;          // the bounding box of all monitors
+  Size last_layout_request;   // the client size the movie area was last laid out for
 
   // ---- The window's parts, in the order messages are offered to them. ----
   window::CaptionControls caption;

@@ -88,6 +88,11 @@ bool CheckRunningInstance(TfrmMain& w) {
 void ChooseMonitor(TfrmMain& w) {
   desktop::MonitorConfig mc{w.config().MonitorMode(), w.config().MonitorIndex(), w.config().UsePrimaryMonitor()};
   const desktop::MonitorTable table = desktop::EnumerateMonitors();
+  w.all_monitors = {table.all_monitors.Width(), table.all_monitors.Height()};
+  if (w.all_monitors.width <= 0 || w.all_monitors.height <= 0) {
+    const Rect screen = desktop::PrimaryScreen();
+    w.all_monitors = {screen.Width(), screen.Height()};
+  }
   w.monitor = desktop::ChooseMonitor(table, w.command_line.MonitorChoice(), mc, desktop::PrimaryScreen(),
                                      desktop::SystemWorkArea());
   for (const std::string& m : w.monitor.messages) ::MessageBoxA(nullptr, m.c_str(), "", MB_OK);
@@ -144,7 +149,9 @@ void ReadMovieHeader(TfrmMain& w) {
   const auto& bytes = w.router.movie_stream.Bytes();
   w.header = flash::ReadMovieHeader(std::span<const uint8_t>(bytes).subspan(std::min<size_t>(8, bytes.size())));
   w.movie_size = MovieSize(w.header);
-  w.painter.SetMovieSize(w.movie_size);
+  // The control starts at the movie's own size; the show handler lays the
+  // movie area out for the window.
+  w.painter.SetMovieArea({0, 0, w.movie_size.width, w.movie_size.height});
 }
 
 // The installer item goes to the temporary folder, runs, and is waited for.
@@ -346,6 +353,23 @@ void FinishControlSetUp(TfrmMain& w) {
   if (quality.quality2) w.flash->SetQuality2(win::Widen(*quality.quality2));
   if (w.config().LoopMovie()) w.flash->SetLoop(true);
   if (w.config().AutoPlay()) w.flash->Play();
+  w.painter.SetBackground(w.window_colour);
+}
+
+// How the window is painted. A transparent window that is not layered starts
+// with an empty shape: nothing shows until its first paint cuts it to the
+// movie's pixels.
+void SetUpPainting(TfrmMain& w) {
+  window::PaintMode mode;
+  mode.opaque = w.config().OpaqueWindow() != 0;
+  mode.layered = !mode.opaque && w.layered_available;
+  mode.control_major_version = flash::MajorVersion(w.flash_version);
+  mode.layered_alpha_mode = w.config().LayeredAlphaMode();
+  w.painter.SetMode(mode);
+  w.painter.SetBackground(w.window_colour);
+  w.painter.SetProgrammedMove(&w.state.move);
+  w.painter.SetBufferLimit(w.all_monitors);
+  if (!mode.opaque && !mode.layered) ::SetWindowRgn(w.hwnd, ::CreateRectRgn(0, 0, 0, 0), FALSE);
 }
 
 // The movie's commands reach the engine from here on; then the movie plays.
@@ -464,7 +488,7 @@ void LayOutWindow(TfrmMain& w) {
 // The show handler proper. False in configuration mode, where the Setup
 // dialog comes up instead of the window.
 bool OnShow(TfrmMain& w) {
-  w.painter.SetShown(true);
+  w.shown = true;
   LoadUserSettings(w);
   LoadCursorFile(w);
   UpdateInterceptionState(w);
@@ -475,6 +499,9 @@ bool OnShow(TfrmMain& w) {
   }
   if (w.settings.On(settings::Setting::SystemTray_Icon)) MoveToTray(w);
   LayOutWindow(w);
+  RECT client{};
+  ::GetClientRect(w.hwnd, &client);
+  LayOutMovieArea(w, {client.right, client.bottom}, true);
   return true;
 }
 
@@ -534,6 +561,7 @@ void OnCreate(TfrmMain& w) {
   InstallControlInterception(w);
   PrepareFolders(w);
   SetUpControl(w);
+  SetUpPainting(w);
   if (!ExtractItems(w)) {
     w.painter.SetReady(true);
     return;
@@ -557,6 +585,7 @@ void ShowMainWindow(TfrmMain& w) {
     ::SetForegroundWindow(w.hwnd);
   }
   ::SetTimer(w.hwnd, ids::kWindowTimerId, 40, nullptr);
+  ::SetTimer(w.hwnd, ids::kSecondTimerId, 1000, nullptr);
   ::PostMessageA(w.hwnd, ids::kMsgFrameTimerFix, 0, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "base/engine_ids.h"
 #include "base/paths.h"
 #include "dialogs/setup_dialog_win.h"
+#include "paint/movie_area.h"
 #include "settings/user_settings.h"
 #include "settings/settings_key_win.h"
 
@@ -30,13 +31,18 @@ void OnSetupClosed(TfrmMain& w, bool changed, const settings::SettingsTable& tab
   if (w.configuration_mode) ::PostMessageA(w.hwnd, WM_CLOSE, 0, 0);
 }
 
-// The key reaches the movie even when the user switched keyboard input off.
-void SendKeyToMovie(TfrmMain& w, int key) {
+// A key for the movie reaches it even when the user switched keyboard input
+// off.
+void SendKeyMessage(TfrmMain& w, UINT msg, int key) {
   const int32_t keyboard = w.settings[settings::Setting::KeyboardInteraction];
   w.settings[settings::Setting::KeyboardInteraction] = 1;
-  ::SendMessageA(w.hwnd, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
-  ::SendMessageA(w.hwnd, WM_KEYUP, static_cast<WPARAM>(key), 0);
+  ::SendMessageA(w.hwnd, msg, static_cast<WPARAM>(key), 0);
   w.settings[settings::Setting::KeyboardInteraction] = keyboard;
+}
+
+void SendKeyToMovie(TfrmMain& w, int key) {
+  SendKeyMessage(w, WM_KEYDOWN, key);
+  SendKeyMessage(w, WM_KEYUP, key);
 }
 
 }  // namespace
@@ -114,6 +120,29 @@ void OnTrayIcon(TfrmMain& w, LPARAM lp) {
     ::ShowWindow(w.hwnd, SW_RESTORE);
     ::SetForegroundWindow(w.hwnd);
   }
+}
+
+void LayOutMovieArea(TfrmMain& w, Size client, bool force) {
+  if (!w.hwnd) return;
+  if (!(client == w.last_layout_request)) {
+    w.last_layout_request = client;
+    force = true;
+  }
+  const Size area = paint::MovieAreaSize(client, w.movie_size, w.state.keep_aspect_ratio == 1);
+  const RECT current = w.painter.movie_area();
+  if (!force && current.right - current.left == area.width && current.bottom - current.top == area.height) return;
+  if (w.flash) {
+    // The movie's variables take the new size in twips.
+    if (!w.state.width_variable.empty())
+      w.flash->SetVariable(w.state.width_variable, std::to_wstring(paint::ToTwips(area.width)));
+    if (!w.state.height_variable.empty())
+      w.flash->SetVariable(w.state.height_variable, std::to_wstring(paint::ToTwips(area.height)));
+  }
+  if (w.state.resize_key) SendKeyMessage(w, WM_KEYDOWN, w.state.resize_key);
+  const Rect r = paint::CentreMovieArea(area, client);
+  w.painter.SetMovieArea({r.left, r.top, r.right, r.bottom});
+  if (w.state.resize_key) SendKeyMessage(w, WM_KEYUP, w.state.resize_key);
+  ::InvalidateRect(w.hwnd, nullptr, FALSE);
 }
 
 void NotifyMenuClick(TfrmMain& w, const std::string& caption) {

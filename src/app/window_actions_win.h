@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "base/geometry.h"
+
 namespace runvex::app {
 
 class TfrmMain;
@@ -27,6 +29,12 @@ void ApplyAlwaysOnTop(TfrmMain& w);
 void MoveToTray(TfrmMain& w);
 // The tray icon's callback message.
 void OnTrayIcon(TfrmMain& w, LPARAM lp);
+
+// Lays the movie area out for a client area of `client`: the control's size
+// (the movie's aspect kept when the record asks for it), centred; the movie
+// hears of a new size through its width and height variables and its resize
+// key. `force` lays out even when the size is unchanged.
+void LayOutMovieArea(TfrmMain& w, Size client, bool force);
 
 // A click on one of the movie's menu items: the caption goes into the menu
 // variable and the menu key to the movie.

@@ -29,6 +29,7 @@ inline constexpr int kExitFatalError = 4;
 // Timers of the main window.
 inline constexpr uintptr_t kWindowTimerId = 1231;  // every 40 ms while the movie runs
 inline constexpr uintptr_t kSetupTimerId = 1232;   // one shot: the Setup dialog in configuration mode
+inline constexpr uintptr_t kSecondTimerId = 1233;  // every second: the paint rate
 
 // Private messages of the main window.
 inline constexpr uint32_t kMsgFrameTimerFix = 0x0401;  // WM_USER + 1: retime the control's frame timer
@@ -42,6 +43,7 @@ inline constexpr uint32_t kMsgEnterFullScreen = 1144;
 inline constexpr uint32_t kMsgAudioRepeat = 1145;
 inline constexpr uint32_t kMsgEmptyClipboard = 1146;
 inline constexpr uint32_t kMsgFinishMove = 0x047C;     // WM_USER + 124: complete a programmed move
+inline constexpr uint32_t kMsgAfterFirstPaint = 0x047D;  // posted once, at the first handled paint
 inline constexpr uint32_t kMsgForwardKey = 1151;
 
 // The tray icon's identifier in the notification area.

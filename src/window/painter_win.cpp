@@ -1,46 +1,175 @@
 #include "window/painter_win.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
 
-#include "base/win_handles.h"
+#include "base/dynamic_api_win.h"
+#include "base/engine_ids.h"
 #include "flash/shockwave_flash_win.h"
+#include "paint/pixels.h"
+#include "paint/region_rects.h"
 
 namespace runvex::window {
+namespace {
 
-std::optional<LRESULT> Painter::OnMessage(HWND, UINT msg, WPARAM, LPARAM lp) {
+// Posted once per process at the first handled paint.
+std::atomic<bool> g_first_paint_posted{false};
+
+// A COLORREF (0x00BBGGRR) as a buffer pixel (0xAARRGGBB) with alpha 0.
+paint::Pixel PixelOf(COLORREF c) {
+  return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+// One region from rectangles in window coordinates; an empty region for none.
+HRGN RegionOf(const std::vector<Rect>& rects, const Rect& bounds) {
+  if (rects.empty()) return ::CreateRectRgn(0, 0, 0, 0);
+  const size_t bytes = sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT);
+  std::vector<uint8_t> data(bytes);
+  auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
+  header->dwSize = sizeof(RGNDATAHEADER);
+  header->iType = RDH_RECTANGLES;
+  header->nCount = static_cast<DWORD>(rects.size());
+  header->nRgnSize = 0;
+  header->rcBound = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+  auto* out = reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER));
+  for (size_t i = 0; i < rects.size(); ++i) out[i] = {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
+  return ::ExtCreateRegion(nullptr, static_cast<DWORD>(bytes), reinterpret_cast<const RGNDATA*>(data.data()));
+}
+
+// Raises the GUI thread's priority while the window's shape and picture
+// change, so that the two appear together.
+class PriorityBoost {
+ public:
+  PriorityBoost() { ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL); }
+  ~PriorityBoost() { ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_NORMAL); }
+  PriorityBoost(const PriorityBoost&) = delete;
+  PriorityBoost& operator=(const PriorityBoost&) = delete;
+};
+
+// A nested paint finds the flag set and paints nothing.
+class PaintingGuard {
+ public:
+  explicit PaintingGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~PaintingGuard() { flag_ = false; }
+  PaintingGuard(const PaintingGuard&) = delete;
+  PaintingGuard& operator=(const PaintingGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+bool OffscreenBuffer::Ensure(Size size) {
+  if (pixels_ && size == size_) return true;
+  Reset();
+  if (size.width <= 0 || size.height <= 0) return false;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = size.width;
+  bi.bmiHeader.biHeight = -size.height;  // top-down: row y at pixels + y * width
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  bitmap_.Reset(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap_ || !bits) {
+    Reset();
+    return false;
+  }
+  pixels_ = static_cast<uint32_t*>(bits);
+  size_ = size;
+  return true;
+}
+
+void OffscreenBuffer::Reset() {
+  bitmap_.Reset();
+  pixels_ = nullptr;
+  size_ = {};
+}
+
+void Painter::SetMovieArea(const RECT& area) {
+  movie_area_ = area;
+  if (control_) control_->SetRect(area);
+}
+
+std::optional<LRESULT> Painter::OnMessage(HWND, UINT msg, WPARAM, LPARAM) {
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;  // the movie covers everything; nothing is erased
+    case WM_NCPAINT:
+      // A transparent window shows the movie's shape only: no frame.
+      if (mode_.opaque) return std::nullopt;
+      return 0;
     case WM_PAINT:
       if (!ready_) return std::nullopt;
-      Paint();
+      paint_rate_.CountPaint();
+      if (!g_first_paint_posted.exchange(true)) ::PostMessageA(hwnd_, ids::kMsgAfterFirstPaint, 0, 0);
+      if (mode_.opaque) PaintOpaque();
+      else if (mode_.layered) PaintLayered();
+      else PaintRegion();
       return 0;
-    case WM_SIZE:
-      if (control_ && shown_) control_->SetRect(SiteRect());
-      caption_.LayOut({LOWORD(lp), HIWORD(lp)});
-      ::InvalidateRect(hwnd_, nullptr, FALSE);
-      return std::nullopt;  // the default handling follows
     default:
       return std::nullopt;
   }
 }
 
-RECT Painter::SiteRect() const {
+void Painter::SiteInvalidate(const RECT* rect) {
+  if (!hwnd_) return;
+  if (mode_.opaque) {
+    ::InvalidateRect(hwnd_, rect, FALSE);
+    return;
+  }
+  // A transparent window repaints whole frames, and must be painted even
+  // while its shape (or its empty start-up shape) leaves nothing to update.
+  ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_INTERNALPAINT);
+}
+
+void Painter::WindowGeometry(Size& window, POINT& client_origin) const {
+  RECT bounds{};
+  ::GetWindowRect(hwnd_, &bounds);
+  POINT origin{0, 0};
+  ::ClientToScreen(hwnd_, &origin);
+  window = {bounds.right - bounds.left, bounds.bottom - bounds.top};
+  client_origin = {origin.x - bounds.left, origin.y - bounds.top};
+}
+
+void Painter::DrawMovie(HDC dc, POINT offset) {
+  if (!control_) return;
+  RECT r = movie_area_;
+  ::OffsetRect(&r, offset.x, offset.y);
+  control_->Draw(dc, r);
+}
+
+void Painter::DrawMovieCentred(HDC dc) {
   RECT client{};
   ::GetClientRect(hwnd_, &client);
-  // The control keeps the movie's size, centred in the client area.
-  const LONG w = movie_size_.width > 0 ? movie_size_.width : client.right;
-  const LONG h = movie_size_.height > 0 ? movie_size_.height : client.bottom;
-  const LONG left = std::max<LONG>(0, (client.right - w) / 2);
-  const LONG top = std::max<LONG>(0, (client.bottom - h) / 2);
-  return {left, top, left + w, top + h};
+  const RECT movie = movie_area_;
+  // Black bars around the movie.
+  const RECT bars[4] = {{client.left, client.top, client.right, movie.top},
+                        {client.left, movie.bottom, client.right, client.bottom},
+                        {client.left, movie.top, movie.left, movie.bottom},
+                        {movie.right, movie.top, client.right, movie.bottom}};
+  HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+  for (const RECT& r : bars)
+    if (r.right > r.left && r.bottom > r.top) ::FillRect(dc, &r, black);
+  DrawMovie(dc, {0, 0});
+  caption_.Paint(dc);
 }
 
-void Painter::SiteInvalidate(const RECT* rect) {
-  if (hwnd_) ::InvalidateRect(hwnd_, rect, FALSE);
+void Painter::HandToClones(const OffscreenBuffer& buffer) {
+  if (clones_.empty() || !buffer.pixels()) return;
+  ::GdiFlush();
+  for (auto& clone : clones_) clone->SetPicture(buffer.pixels(), buffer.size().width, buffer.size().height);
 }
 
-void Painter::Paint() {
+void Painter::FinishPendingMove() {
+  if (move_ && move_->pending) ::SendMessageA(hwnd_, ids::kMsgFinishMove, 0, 0);
+}
+
+void Painter::PaintOpaque() {
   win::PaintDc paint(hwnd_);
   HDC dc = paint.Get();
   if (clones_.empty()) {
@@ -50,35 +179,144 @@ void Painter::Paint() {
   // The frame is drawn once off screen; the window and every clone get it.
   RECT client{};
   ::GetClientRect(hwnd_, &client);
+  const Size size = paint::BufferSize({client.right, client.bottom}, buffer_limit_);
   win::MemoryDc mem(dc);
-  win::GdiObject frame(
-      ::CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
-  if (!mem || !frame) {
+  if (!mem || !paint_buffer_.Ensure(size)) {
     DrawMovieCentred(dc);
     return;
   }
   {
-    win::SelectionRestore selected(mem.Get(), frame.Get());
+    win::SelectionRestore selected(mem.Get(), paint_buffer_.bitmap());
     DrawMovieCentred(mem.Get());
     ::BitBlt(dc, 0, 0, client.right, client.bottom, mem.Get(), 0, 0, SRCCOPY);
   }
-  for (auto& clone : clones_) clone->SetPicture(static_cast<HBITMAP>(frame.Get()));
+  HandToClones(paint_buffer_);
 }
 
-void Painter::DrawMovieCentred(HDC dc) {
-  RECT client{};
-  ::GetClientRect(hwnd_, &client);
-  const RECT movie = SiteRect();
-  // Black bars around the movie.
-  const RECT bars[4] = {{client.left, client.top, client.right, movie.top},
-                        {client.left, movie.bottom, client.right, client.bottom},
-                        {client.left, movie.top, movie.left, movie.bottom},
-                        {movie.right, movie.top, client.right, movie.bottom}};
-  HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
-  for (const RECT& r : bars)
-    if (r.right > r.left && r.bottom > r.top) ::FillRect(dc, &r, black);
-  if (control_) control_->Draw(dc, movie);
-  caption_.Paint(dc);
+void Painter::PaintLayered() {
+  if (painting_) {
+    ::ValidateRect(hwnd_, nullptr);
+    return;
+  }
+  const PaintingGuard guard(painting_);
+  Size window;
+  POINT origin;
+  WindowGeometry(window, origin);
+  const Size size = paint::BufferSize(window, buffer_limit_);
+  const paint::AlphaMethod method =
+      paint::ChooseAlphaMethod(mode_.control_major_version, mode_.layered_alpha_mode, paint_rate_.Rate());
+  const bool two_buffers = method != paint::AlphaMethod::kPlain;
+  win::MemoryDc mem(nullptr);
+  const auto& api = win::User32();
+  if (!mem || !api.UpdateLayeredWindow || !paint_buffer_.Ensure(size) || (two_buffers && !compare_buffer_.Ensure(size))) {
+    // No buffer: the window is painted as an opaque one from now on rather
+    // than staying invisible.
+    ::SetWindowLongA(hwnd_, GWL_EXSTYLE, ::GetWindowLongA(hwnd_, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    mode_.layered = false;
+    mode_.opaque = true;
+    ::InvalidateRect(hwnd_, nullptr, FALSE);
+    ::ValidateRect(hwnd_, nullptr);
+    return;
+  }
+  const size_t count = paint_buffer_.count();
+  uint32_t* pixels = paint_buffer_.pixels();
+  RECT bounds{};
+  ::GetWindowRect(hwnd_, &bounds);
+  {
+    win::SelectionRestore selected(mem.Get(), paint_buffer_.bitmap());
+    switch (method) {
+      case paint::AlphaMethod::kExact: {
+        paint::Fill(pixels, count, paint::kOpaqueBlack);
+        paint::Fill(compare_buffer_.pixels(), count, paint::kOpaqueWhite);
+        DrawMovie(mem.Get(), origin);
+        {
+          win::MemoryDc white(nullptr);
+          win::SelectionRestore on_white(white.Get(), compare_buffer_.bitmap());
+          DrawMovie(white.Get(), origin);
+        }
+        ::GdiFlush();
+        paint::RecoverExactAlpha(pixels, compare_buffer_.pixels(), count);
+        break;
+      }
+      case paint::AlphaMethod::kChangeKeyed: {
+        {
+          win::WindowDc screen(nullptr);
+          ::BitBlt(mem.Get(), 0, 0, size.width, size.height, screen.Get(), bounds.left, bounds.top, SRCCOPY);
+        }
+        ::GdiFlush();
+        paint::SetAlpha(pixels, count, 0xFE);
+        std::memcpy(compare_buffer_.pixels(), pixels, count * sizeof(uint32_t));
+        DrawMovie(mem.Get(), origin);
+        ::GdiFlush();
+        paint::ClearUnchanged(pixels, compare_buffer_.pixels(), count);
+        break;
+      }
+      case paint::AlphaMethod::kPlain:
+        paint::Fill(pixels, count, 0);
+        DrawMovie(mem.Get(), origin);
+        ::GdiFlush();
+        break;
+    }
+    POINT destination{bounds.left, bounds.top};
+    if (move_ && move_->pending) destination = {move_->target_x, move_->target_y};
+    SIZE extent{size.width, size.height};
+    POINT source{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    if (!api.UpdateLayeredWindow(hwnd_, nullptr, &destination, &extent, mem.Get(), &source, 0, &blend, ULW_ALPHA)) {
+      ::MessageBeep(0);
+      // The next paints cut the window to the movie's pixels instead.
+      ::SetWindowLongA(hwnd_, GWL_EXSTYLE, ::GetWindowLongA(hwnd_, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+      mode_.layered = false;
+      ::InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+  }
+  ::ValidateRect(hwnd_, nullptr);
+  FinishPendingMove();
+  HandToClones(paint_buffer_);
+}
+
+void Painter::PaintRegion() {
+  if (painting_) {
+    ::ValidateRect(hwnd_, nullptr);
+    return;
+  }
+  const PaintingGuard guard(painting_);
+  Size window;
+  POINT origin;
+  WindowGeometry(window, origin);
+  const Size size = paint::BufferSize(window, buffer_limit_);
+  win::MemoryDc mem(nullptr);
+  if (!mem || !paint_buffer_.Ensure(size)) {
+    // No buffer: the window shows whole, painted as an opaque one.
+    ::SetWindowRgn(hwnd_, nullptr, TRUE);
+    mode_.opaque = true;
+    ::ValidateRect(hwnd_, nullptr);
+    ::InvalidateRect(hwnd_, nullptr, FALSE);
+    return;
+  }
+  {
+    win::SelectionRestore selected(mem.Get(), paint_buffer_.bitmap());
+    // The background colour with alpha 0: only what the movie draws counts.
+    paint::Fill(paint_buffer_.pixels(), paint_buffer_.count(), PixelOf(background_));
+    DrawMovie(mem.Get(), origin);
+    ::GdiFlush();
+    const auto opaque = paint::OpaqueRects(paint_buffer_.pixels(), size.width, size.height, false);
+    FinishPendingMove();
+    {
+      const PriorityBoost boost;
+      ::ValidateRect(hwnd_, nullptr);
+      // The shape is in window coordinates, so that it matches the movie
+      // whether or not the window has a frame; a buffer too wide for a
+      // region leaves the window whole.
+      HRGN region = opaque ? RegionOf(opaque->rects, opaque->bounds) : nullptr;
+      ::SetWindowRgn(hwnd_, region, FALSE);  // the system owns the region now
+      win::WindowDc dc(hwnd_);
+      RECT client{};
+      ::GetClientRect(hwnd_, &client);
+      ::BitBlt(dc.Get(), 0, 0, client.right, client.bottom, mem.Get(), origin.x, origin.y, SRCCOPY);
+    }
+  }
+  HandToClones(paint_buffer_);
 }
 
 }  // namespace runvex::window

@@ -1,19 +1,30 @@
-// Painting of the main window: the Flash control drawn over the movie area
-// with black bars around it, the caption controls over both, and a copy of
-// every painted frame for the clone windows on further monitors. The painter
-// is also the control's site host: it tells the control where it lives and
-// repaints what the control invalidates.
+// Painting of the main window, in the mode the configuration chooses:
+//  - opaque: the Flash control drawn over the movie area with black bars
+//    around it, the caption controls over both;
+//  - layered (a transparent window where layered windows are usable): the
+//    movie painted into a 32-bit buffer of the window's size whose per-pixel
+//    alpha comes from the exact-alpha, change-keyed or plain method, handed
+//    to the window with UpdateLayeredWindow;
+//  - region (a transparent window without layered windows): the movie
+//    painted into the buffer, the window cut to the buffer's opaque pixels.
+// Every painted frame also goes to the clone windows on further monitors.
+// The painter is the control's site host too: it tells the control where
+// it lives (the movie area) and repaints what the control invalidates.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "base/geometry.h"
+#include "base/win_handles.h"
+#include "commands/command_host.h"
 #include "dialogs/clone_window_win.h"
 #include "flash/flash_site_win.h"
+#include "paint/movie_area.h"
 #include "window/caption_controls_win.h"
 #include "window/window_part_win.h"
 
@@ -23,6 +34,32 @@ class TShockwaveFlash;
 
 namespace runvex::window {
 
+// A 32-bit top-down section and its pixels.
+class OffscreenBuffer {
+ public:
+  // Makes the section `size` unless it already is; false when it cannot be
+  // made (the buffer is then empty).
+  bool Ensure(Size size);
+  void Reset();
+  uint32_t* pixels() const { return pixels_; }
+  Size size() const { return size_; }
+  HBITMAP bitmap() const { return static_cast<HBITMAP>(bitmap_.Get()); }
+  size_t count() const { return static_cast<size_t>(size_.width) * static_cast<size_t>(size_.height); }
+
+ private:
+  win::GdiObject bitmap_;
+  uint32_t* pixels_ = nullptr;
+  Size size_;
+};
+
+// How the window is painted; fixed at start-up.
+struct PaintMode {
+  bool opaque = false;            // configuration field OpaqueWindow
+  bool layered = false;           // a transparent window with layered windows usable
+  int control_major_version = 0;  // the Flash control's major version
+  int32_t layered_alpha_mode = 0; // configuration field LayeredAlphaMode
+};
+
 class Painter final : public WindowPart, public flash::SiteHost {
  public:
   Painter(CaptionControls& caption, std::vector<std::unique_ptr<dialogs::TfrmClone>>& clones)
@@ -30,31 +67,57 @@ class Painter final : public WindowPart, public flash::SiteHost {
 
   void Attach(HWND hwnd) { hwnd_ = hwnd; }
   void SetControl(flash::TShockwaveFlash* control) { control_ = control; }
-  void SetMovieSize(Size size) { movie_size_ = size; }
+  void SetMode(const PaintMode& mode) { mode_ = mode; }
+  // The colour a transparent window's buffer is filled with before the movie.
+  void SetBackground(COLORREF colour) { background_ = colour; }
+  // The programmed move that a transparent window's paint completes.
+  void SetProgrammedMove(const commands::ProgrammedMove* move) { move_ = move; }
+  // The largest buffer worth making: the bounding box of all monitors.
+  void SetBufferLimit(Size limit) { buffer_limit_ = limit; }
   // Painting starts once start-up has prepared the control.
   void SetReady(bool ready) { ready_ = ready; }
-  // From the first show on, size changes move the control with the window.
-  void SetShown(bool shown) { shown_ = shown; }
+  bool ready() const { return ready_; }
+  // The movie area in client coordinates: where the control lives.
+  void SetMovieArea(const RECT& area);
+  const RECT& movie_area() const { return movie_area_; }
+  // WM_PAINT messages per second, averaged over four seconds.
+  paint::PaintRate& paint_rate() { return paint_rate_; }
 
-  // WM_ERASEBKGND, WM_PAINT and WM_SIZE.
+  // WM_ERASEBKGND, WM_NCPAINT and WM_PAINT.
   std::optional<LRESULT> OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
 
   // flash::SiteHost
   HWND SiteWindow() const override { return hwnd_; }
-  RECT SiteRect() const override;
+  RECT SiteRect() const override { return movie_area_; }
   void SiteInvalidate(const RECT* rect) override;
 
  private:
-  void Paint();
+  void PaintOpaque();
+  void PaintLayered();
+  void PaintRegion();
+  // The window's size and where its client area starts inside it.
+  void WindowGeometry(Size& window, POINT& client_origin) const;
+  // The control drawn into `dc` at the movie area moved by `offset`.
+  void DrawMovie(HDC dc, POINT offset);
   void DrawMovieCentred(HDC dc);
+  void HandToClones(const OffscreenBuffer& buffer);
+  // A move of the window the movie asked for, finished with this paint.
+  void FinishPendingMove();
 
   CaptionControls& caption_;
   std::vector<std::unique_ptr<dialogs::TfrmClone>>& clones_;
   HWND hwnd_ = nullptr;
   flash::TShockwaveFlash* control_ = nullptr;
-  Size movie_size_;
+  PaintMode mode_;
+  COLORREF background_ = 0;
+  const commands::ProgrammedMove* move_ = nullptr;
+  Size buffer_limit_{8192, 8192};
+  RECT movie_area_{};
   bool ready_ = false;
-  bool shown_ = false;
+  bool painting_ = false;  // a paint runs; a nested WM_PAINT paints nothing
+  paint::PaintRate paint_rate_;
+  OffscreenBuffer paint_buffer_;
+  OffscreenBuffer compare_buffer_;
 };
 
 }  // namespace runvex::window
