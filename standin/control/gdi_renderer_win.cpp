@@ -1,7 +1,6 @@
 #include "standin/control/gdi_renderer_win.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "standin/control/text_win.h"
 
@@ -32,35 +31,23 @@ bool SelectedSection(HDC dc, Canvas& canvas) {
 
 class Painter {
  public:
-  Painter(HDC dc, Canvas canvas, int dx, int dy, PixelRect clip) : dc_(dc), canvas_(canvas), dx_(dx), dy_(dy), clip_(clip) {}
+  Painter(HDC dc, Canvas canvas, int dx, int dy, PixelRect clip, EdgeMode edges)
+      : dc_(dc), canvas_(canvas), dx_(dx), dy_(dy), clip_(clip), edges_(edges) {}
 
   void Fill(const std::vector<Segment>& edges, Rgba color) {
     Flush();
-    FillPolygon(canvas_, edges, color, clip_, dx_, dy_);
-  }
-
-  void Lines(const LineOp& op) {
-    const HPEN pen = ::CreatePen(PS_SOLID, 1, Ref(op.color));
-    const HGDIOBJ old = ::SelectObject(dc_, pen);
-    for (const auto& line : op.polylines) {
-      if (line.empty()) continue;
-      ::MoveToEx(dc_, Round(line[0].x), Round(line[0].y), nullptr);
-      for (size_t i = 1; i < line.size(); ++i) ::LineTo(dc_, Round(line[i].x), Round(line[i].y));
-    }
-    ::SelectObject(dc_, old);
-    ::DeleteObject(pen);
-    gdi_used_ = true;
+    FillPolygon(canvas_, edges, color, clip_, dx_, dy_, edges_);
   }
 
   void Text(const TextOp& op) {
     if (op.border) {
+      // A white box inside a black one-pixel frame: the frame is the box
+      // less the box one pixel in, whose edges run the other way round.
       const double l = op.box.left, t = op.box.top, r = op.box.right, b = op.box.bottom;
-      const std::vector<Segment> box = {{l, t, r, t}, {r, t, r, b}, {r, b, l, b}, {l, b, l, t}};
-      Fill(box, {255, 255, 255, 255});
-      LineOp frame;
-      frame.color = {0, 0, 0, 255};
-      frame.polylines.push_back({{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}, {l, t}});
-      Lines(frame);
+      Fill(Box(l, t, r, b), {255, 255, 255, 255});
+      std::vector<Segment> frame = Box(l, t, r, b);
+      for (const Segment& s : Box(l + 1, t + 1, r - 1, b - 1)) frame.push_back({s.x1, s.y1, s.x0, s.y0});
+      Fill(frame, {0, 0, 0, 255});
     }
     const HFONT font = ::CreateFontW(-op.height_px, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
@@ -94,23 +81,28 @@ class Painter {
     gdi_used_ = true;
   }
 
+  // GDI may still hold text for the pixel memory; it lands before the next fill.
   void Flush() {
     if (gdi_used_) ::GdiFlush();
     gdi_used_ = false;
   }
 
  private:
-  static int Round(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e8, 1e8))); }
+  static std::vector<Segment> Box(double l, double t, double r, double b) {
+    return {{l, t, r, t}, {r, t, r, b}, {r, b, l, b}, {l, b, l, t}};
+  }
   HDC dc_;
   Canvas canvas_;
   int dx_, dy_;
   PixelRect clip_;
+  EdgeMode edges_;
   bool gdi_used_ = false;
 };
 
 void Draw(HDC dc, Canvas canvas, int dx, int dy, const RECT& area, const DrawRequest& request,
           const RenderPlan& plan) {
-  Painter painter(dc, canvas, dx, dy, {area.left + dx, area.top + dy, area.right + dx, area.bottom + dy});
+  Painter painter(dc, canvas, dx, dy, {area.left + dx, area.top + dy, area.right + dx, area.bottom + dy},
+                  request.edges);
   if (request.background) {
     const HBRUSH brush = ::CreateSolidBrush(Ref(*request.background));
     ::FillRect(dc, &area, brush);
@@ -119,7 +111,6 @@ void Draw(HDC dc, Canvas canvas, int dx, int dy, const RECT& area, const DrawReq
   }
   for (const DrawOp& op : plan.ops) {
     if (const auto* fill = std::get_if<FillOp>(&op)) painter.Fill(fill->edges, fill->color);
-    else if (const auto* line = std::get_if<LineOp>(&op)) painter.Lines(*line);
     else if (const auto* text = std::get_if<TextOp>(&op)) painter.Text(*text);
   }
   painter.Flush();

@@ -1,10 +1,11 @@
 // Draws a render plan into a device context at a rectangle. Filled outlines
-// are written straight into 32-bit pixel memory: the DC's own bitmap when it
-// is a 32-bit device-independent section (and GetDeviceCaps(BITSPIXEL) says
-// 32), otherwise the control's back buffer, a bottom-up 32-bit section made
-// with CreateDIBSection at the first draw, copied in and out with BitBlt.
-// One-pixel lines go through MoveToEx/LineTo and text through ExtTextOutW on
-// the same DC.
+// (lines included) are blended straight into 32-bit pixel memory: the DC's
+// own bitmap when it is a 32-bit device-independent section (and
+// GetDeviceCaps(BITSPIXEL) says 32), otherwise the control's back buffer, a
+// bottom-up 32-bit section made with CreateDIBSection at the first draw,
+// filled from the DC with BitBlt and copied back. Either way what the movie
+// does not cover keeps its pixels, alpha byte included. Text goes through
+// ExtTextOutW on the same DC.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,7 @@ namespace runvex::standin {
 struct DrawRequest {
   RECT bounds;                        // logical coordinates of the DC
   std::optional<Rgba> background;     // painted first when set (opaque modes)
+  EdgeMode edges = EdgeMode::kAntialiased;
 };
 
 class BackBuffer {

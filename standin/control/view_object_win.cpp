@@ -20,6 +20,8 @@ STDMETHODIMP FlashControl::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC,
   }
   DrawRequest request;
   request.bounds = r;
+  // Low quality draws without anti-aliasing; every other quality smooths edges.
+  if (_wcsicmp(quality_.c_str(), L"Low") == 0) request.edges = EdgeMode::kAliased;
   // Transparent mode leaves the background to the host; the other modes paint it.
   if (!IsTransparent()) {
     if (background_override_ >= 0) {

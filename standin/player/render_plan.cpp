@@ -64,7 +64,7 @@ void PlanShape(const ShapeCharacter& shape, const DisplayObject& o, const Placem
   std::vector<FillOp> fills(shape.fills.size() + 1);
   // Lines: runs of connected edges of one style become polylines.
   struct LineRun {
-    LineOp op;
+    std::vector<std::vector<PointD>> polylines;
     bool open = false;
     int32_t x = 0, y = 0;
   };
@@ -83,10 +83,10 @@ void PlanShape(const ShapeCharacter& shape, const DisplayObject& o, const Placem
     if (e.line) {
       LineRun& run = lines[e.line];
       if (!run.open || e.x0 != run.x || e.y0 != run.y) {
-        run.op.polylines.push_back({start});
+        run.polylines.push_back({start});
         run.open = true;
       }
-      run.op.polylines.back().insert(run.op.polylines.back().end(), pts.begin(), pts.end());
+      run.polylines.back().insert(run.polylines.back().end(), pts.begin(), pts.end());
       run.x = e.x1;
       run.y = e.y1;
     }
@@ -96,21 +96,17 @@ void PlanShape(const ShapeCharacter& shape, const DisplayObject& o, const Placem
     fills[k].color = Colored(shape.fills[k - 1], o);
     plan.ops.emplace_back(std::move(fills[k]));
   }
+  // Lines are stroked as outlines, so that they are anti-aliased and blend
+  // like fills; thinner than a pixel they are drawn one pixel wide.
   const double scale = p.Scale();
   for (size_t k = 1; k < lines.size(); ++k) {
-    LineOp& thin = lines[k].op;
-    if (thin.polylines.empty()) continue;
-    thin.color = Colored(shape.lines[k - 1].color, o);
-    const double width = shape.lines[k - 1].width * scale;
-    if (width <= 1.5) {
-      plan.ops.emplace_back(std::move(thin));
-      continue;
-    }
-    FillOp thick;
-    thick.color = thin.color;
-    for (const auto& line : thin.polylines)
-      for (size_t i = 1; i < line.size(); ++i) AddStroke(line[i - 1], line[i], width, thick.edges);
-    plan.ops.emplace_back(std::move(thick));
+    if (lines[k].polylines.empty()) continue;
+    FillOp stroke;
+    stroke.color = Colored(shape.lines[k - 1].color, o);
+    const double width = std::max(shape.lines[k - 1].width * scale, 1.0);
+    for (const auto& line : lines[k].polylines)
+      for (size_t i = 1; i < line.size(); ++i) AddStroke(line[i - 1], line[i], width, stroke.edges);
+    plan.ops.emplace_back(std::move(stroke));
   }
 }
 

@@ -1,7 +1,7 @@
 // What one picture of the player consists of, in drawing order and in the
 // target's pixels: filled outlines (drawn into pixel memory by the
-// rasterizer), one-pixel lines and edit texts (drawn with GDI by the control).
-// Lines wider than one and a half pixels become filled outlines.
+// rasterizer) and edit texts (drawn with GDI by the control). Lines become
+// filled outlines too, at least one pixel wide.
 #pragma once
 
 #include <string>
@@ -23,11 +23,6 @@ struct FillOp {
   Rgba color;
 };
 
-struct LineOp {
-  std::vector<std::vector<PointD>> polylines;
-  Rgba color;
-};
-
 struct TextOp {
   PixelRect box;
   std::vector<std::string> lines;  // already split; password fields show '*'
@@ -38,7 +33,7 @@ struct TextOp {
   uint8_t align = 0;    // 0 left, 1 right, 2 centre
 };
 
-using DrawOp = std::variant<FillOp, LineOp, TextOp>;
+using DrawOp = std::variant<FillOp, TextOp>;
 
 struct RenderPlan {
   std::vector<DrawOp> ops;

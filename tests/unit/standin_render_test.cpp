@@ -1,9 +1,11 @@
 // What the stand-in control draws and where: scale modes and zoom, exact
-// pixels from the rasterizer, the drawing plan of shapes, lines and texts,
+// and anti-aliased pixels from the rasterizer, the drawing plan of shapes,
+// lines and texts,
 // hit testing by object, and the small text formats the control reads.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "standin/player/context_menu.h"
 #include "standin/player/flash_version.h"
@@ -21,7 +23,10 @@ namespace {
 struct Pixels {
   int w, h;
   std::vector<uint8_t> bytes;
-  Pixels(int w_, int h_) : w(w_), h(h_), bytes(static_cast<size_t>(w_) * h_ * 4, 0) {}
+  Pixels(int w_, int h_, uint32_t fill = 0) : w(w_), h(h_), bytes(static_cast<size_t>(w_) * h_ * 4) {
+    for (size_t i = 0; i < bytes.size(); i += 4)
+      for (int k = 0; k < 4; ++k) bytes[i + k] = static_cast<uint8_t>(fill >> (8 * k));
+  }
   Canvas TopDown() { return {bytes.data(), w * 4, w, h}; }
   Canvas BottomUp() { return {bytes.data() + static_cast<ptrdiff_t>(h - 1) * w * 4, -w * 4, w, h}; }
   // 0xAARRGGBB of the pixel at (x, y) counted from the top of a top-down buffer.
@@ -35,7 +40,23 @@ struct Pixels {
       for (int x = 0; x < w; ++x) n += At(x, y) == v;
     return n;
   }
+  // The sum of the alpha bytes, in whole pixels.
+  double AlphaArea() const {
+    double sum = 0;
+    for (size_t i = 3; i < bytes.size(); i += 4) sum += bytes[i];
+    return sum / 255;
+  }
 };
+
+// `v` differs from `a` and `b`, and each of its channels lies between theirs.
+bool Between(uint32_t v, uint32_t a, uint32_t b) {
+  if (v == a || v == b) return false;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t c = v >> shift & 0xFF, ca = a >> shift & 0xFF, cb = b >> shift & 0xFF;
+    if (c < std::min(ca, cb) || c > std::max(ca, cb)) return false;
+  }
+  return true;
+}
 
 std::vector<Segment> Rect(double l, double t, double r, double b) {
   return {{l, t, r, t}, {r, t, r, b}, {r, b, l, b}, {l, b, l, t}};
@@ -76,46 +97,140 @@ TEST(StandinRender, ScaleModesPlaceTheStageInTheRectangle) {
   EXPECT_DOUBLE_EQ(back.xmax, 4000);
 }
 
-TEST(StandinRender, RasterizerCoversPixelCentresExactly) {
-  Pixels px(10, 8);
-  FillPolygon(px.TopDown(), Rect(2, 1, 5, 4), {255, 0, 0, 255}, {0, 0, 10, 8});
-  EXPECT_EQ(px.Count(0xFFFF0000), 9);
-  EXPECT_EQ(px.At(2, 1), 0xFFFF0000u);
-  EXPECT_EQ(px.At(4, 3), 0xFFFF0000u);
-  EXPECT_EQ(px.At(5, 3), 0u);
-  EXPECT_EQ(px.At(4, 4), 0u);
+TEST(StandinRender, WholePixelOutlinesAreExactWithAndWithoutAntialiasing) {
+  for (const EdgeMode mode : {EdgeMode::kAntialiased, EdgeMode::kAliased}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Pixels px(10, 8);
+    FillPolygon(px.TopDown(), Rect(2, 1, 5, 4), {255, 0, 0, 255}, {0, 0, 10, 8}, 0, 0, mode);
+    EXPECT_EQ(px.Count(0xFFFF0000), 9);
+    EXPECT_EQ(px.Count(0), 80 - 9);
+    EXPECT_EQ(px.At(2, 1), 0xFFFF0000u);
+    EXPECT_EQ(px.At(4, 3), 0xFFFF0000u);
 
-  // Bottom-up memory: row 0 of the picture is the last row in memory.
-  Pixels up(4, 4);
-  FillPolygon(up.BottomUp(), Rect(0, 0, 4, 1), {0, 0, 255, 255}, {0, 0, 4, 4});
-  EXPECT_EQ(up.At(0, 3), 0xFF0000FFu);
-  EXPECT_EQ(up.At(0, 0), 0u);
+    // Bottom-up memory: row 0 of the picture is the last row in memory.
+    Pixels up(4, 4);
+    FillPolygon(up.BottomUp(), Rect(0, 0, 4, 1), {0, 0, 255, 255}, {0, 0, 4, 4}, 0, 0, mode);
+    EXPECT_EQ(up.At(0, 3), 0xFF0000FFu);
+    EXPECT_EQ(up.At(0, 0), 0u);
 
-  // Clipping, an offset, a half-transparent colour over what is there.
-  Pixels clip(6, 6);
-  FillPolygon(clip.TopDown(), Rect(-100, -100, 100, 100), {0, 255, 0, 255}, {1, 1, 3, 3});
-  EXPECT_EQ(clip.Count(0xFF00FF00), 4);
-  FillPolygon(clip.TopDown(), Rect(0, 0, 1, 1), {255, 255, 255, 128}, {0, 0, 6, 6}, 1, 1);
-  EXPECT_EQ(clip.At(1, 1), 0xFF80FF80u);
+    // Clipping, an offset, a half-transparent colour over what is there.
+    Pixels clip(6, 6);
+    FillPolygon(clip.TopDown(), Rect(-100, -100, 100, 100), {0, 255, 0, 255}, {1, 1, 3, 3}, 0, 0, mode);
+    EXPECT_EQ(clip.Count(0xFF00FF00), 4);
+    FillPolygon(clip.TopDown(), Rect(0, 0, 1, 1), {255, 255, 255, 128}, {0, 0, 6, 6}, 1, 1, mode);
+    EXPECT_EQ(clip.At(1, 1), 0xFF80FF80u);
 
-  // Non-zero winding: a square inside a square in the same direction stays
-  // filled, in the opposite direction it is a hole.
-  Pixels same(10, 10), hole(10, 10);
-  auto outer = Rect(0, 0, 10, 10), inner = Rect(3, 3, 7, 7);
-  auto both = outer;
-  both.insert(both.end(), inner.begin(), inner.end());
-  FillPolygon(same.TopDown(), both, {255, 0, 0, 255}, {0, 0, 10, 10});
-  EXPECT_EQ(same.Count(0xFFFF0000), 100);
-  for (Segment& s : inner) s = {s.x1, s.y1, s.x0, s.y0};
-  both = outer;
-  both.insert(both.end(), inner.begin(), inner.end());
-  FillPolygon(hole.TopDown(), both, {255, 0, 0, 255}, {0, 0, 10, 10});
-  EXPECT_EQ(hole.Count(0xFFFF0000), 84);
+    // Non-zero winding: a square inside a square in the same direction stays
+    // filled, in the opposite direction it is a hole.
+    Pixels same(10, 10), hole(10, 10);
+    auto outer = Rect(0, 0, 10, 10), inner = Rect(3, 3, 7, 7);
+    auto both = outer;
+    both.insert(both.end(), inner.begin(), inner.end());
+    FillPolygon(same.TopDown(), both, {255, 0, 0, 255}, {0, 0, 10, 10}, 0, 0, mode);
+    EXPECT_EQ(same.Count(0xFFFF0000), 100);
+    for (Segment& s : inner) s = {s.x1, s.y1, s.x0, s.y0};
+    both = outer;
+    both.insert(both.end(), inner.begin(), inner.end());
+    FillPolygon(hole.TopDown(), both, {255, 0, 0, 255}, {0, 0, 10, 10}, 0, 0, mode);
+    EXPECT_EQ(hole.Count(0xFFFF0000), 84);
+    EXPECT_EQ(hole.Count(0), 16);
 
-  // Coordinates no picture has are ignored, not wrapped.
-  Pixels wild(4, 4);
-  const std::vector<Segment> wild_edges = {{1e300, 0, -1e300, 3}, {0, 0, 0, NAN}, {-1e300, 3, 1e300, 0}};
-  FillPolygon(wild.TopDown(), wild_edges, {1, 2, 3, 255}, {0, 0, 4, 4});
+    // Coordinates no picture has are ignored, not wrapped.
+    Pixels wild(4, 4);
+    const std::vector<Segment> wild_edges = {{1e300, 0, -1e300, 3}, {0, 0, 0, NAN}, {-1e300, 3, 1e300, 0},
+                                             {-1e308, -1e308, 1e308, 1e308}, {1e308, 1e308, 0, 2}};
+    FillPolygon(wild.TopDown(), wild_edges, {1, 2, 3, 255}, {0, 0, 4, 4}, 0, 0, mode);
+  }
+}
+
+TEST(StandinRender, AntialiasedEdgesBlendByCoveredArea) {
+  // Red over transparent black: an edge pixel gets the covered share of the
+  // colour and of the alpha byte.
+  struct Case {
+    std::vector<Segment> outline;
+    EdgeMode mode;
+    int x, y;
+    uint32_t expected;
+  } cases[] = {
+      {Rect(2.5, 1, 5.5, 4), EdgeMode::kAntialiased, 2, 2, 0x80800000},  // half of the left column
+      {Rect(2.5, 1, 5.5, 4), EdgeMode::kAntialiased, 3, 2, 0xFFFF0000},
+      {Rect(2.5, 1, 5.5, 4), EdgeMode::kAntialiased, 5, 2, 0x80800000},
+      {Rect(2.5, 1, 5.5, 4), EdgeMode::kAntialiased, 6, 2, 0},
+      {Rect(1, 2.25, 3, 4), EdgeMode::kAntialiased, 1, 2, 0xBFBF0000},  // three quarters of the top row
+      {Rect(2.25, 2.25, 3, 4), EdgeMode::kAntialiased, 2, 2, 0x8F8F0000},  // a corner: 0.75 x 0.75
+      {Rect(2.4, 1, 5.4, 4), EdgeMode::kAliased, 2, 2, 0xFFFF0000},  // the centre 2.5 is inside
+      {Rect(2.4, 1, 5.4, 4), EdgeMode::kAliased, 5, 2, 0},           // the centre 5.5 is not
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " mode " << static_cast<int>(c.mode));
+    Pixels px(8, 6);
+    FillPolygon(px.TopDown(), c.outline, {255, 0, 0, 255}, {0, 0, 8, 6}, 0, 0, c.mode);
+    EXPECT_EQ(px.At(c.x, c.y), c.expected) << std::hex << px.At(c.x, c.y);
+  }
+
+  // A slanted edge: the alpha bytes add up to the triangle's area, the
+  // pixels wholly inside are the colour and those the edge crosses lie
+  // between the colour and what was there.
+  const std::vector<Segment> triangle = {{0, 0, 16, 0}, {16, 0, 0, 16}, {0, 16, 0, 0}};
+  Pixels tri(20, 20, 0xFE336699), alpha_only(20, 20);
+  FillPolygon(tri.TopDown(), triangle, {255, 0, 0, 255}, {0, 0, 20, 20});
+  FillPolygon(alpha_only.TopDown(), triangle, {255, 0, 0, 255}, {0, 0, 20, 20});
+  EXPECT_NEAR(alpha_only.AlphaArea(), 128, 0.5);
+  int edge = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      SCOPED_TRACE(::testing::Message() << x << "," << y);
+      if (x + y + 2 <= 16) EXPECT_EQ(tri.At(x, y), 0xFFFF0000u);
+      else if (x + y >= 16) EXPECT_EQ(tri.At(x, y), 0xFE336699u);
+      else if (Between(tri.At(x, y), 0xFE336699, 0xFFFF0000)) ++edge;
+      else ADD_FAILURE() << std::hex << tri.At(x, y);
+    }
+  EXPECT_EQ(edge, 16);  // one pixel per row along the diagonal
+}
+
+TEST(StandinRender, TransparentDrawingTouchesOnlyWhatTheShapeCovers) {
+  // A circle drawn over a picture that is already there, as the control does
+  // in Transparent mode: no background, the interior in the shape's colour,
+  // the rim blended, the rest as it was.
+  RecordingHost host;
+  Player p(host);
+  p.Load(Build(R"(
+    swf version=8 width=40 height=40
+    background #ffffff
+    shape 1
+      fill #ff0000
+      circle 20 20 12
+    end
+    place 1 depth=1
+    showframe
+  )"));
+  const ViewTransform view = ComputeView(ZoomView::Of(p.movie()->frame_rect), {0, 0, 40, 40}, ScaleMode::ShowAll);
+  const RenderPlan plan = BuildRenderPlan(p, view);
+  const uint32_t under = 0xFE336699, red = 0xFFFF0000;
+  Pixels px(40, 40, under);
+  for (const DrawOp& op : plan.ops)
+    if (const auto* fill = std::get_if<FillOp>(&op)) FillPolygon(px.TopDown(), fill->edges, fill->color, {0, 0, 40, 40});
+  EXPECT_EQ(px.At(20, 20), red);
+  EXPECT_EQ(px.At(12, 20), red);
+  EXPECT_EQ(px.At(0, 0), under);
+  EXPECT_EQ(px.At(21, 6), under);
+  int inside = 0, rim = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const uint32_t v = px.At(x, y);
+      const double d = std::hypot(x + 0.5 - 20, y + 0.5 - 20);
+      SCOPED_TRACE(::testing::Message() << x << "," << y << " " << std::hex << v);
+      if (d > 13.5) EXPECT_EQ(v, under);
+      if (d < 10.5) EXPECT_EQ(v, red);
+      if (v == red) {
+        ++inside;
+      } else if (v != under) {
+        EXPECT_TRUE(Between(v, under, red));
+        ++rim;
+      }
+    }
+  EXPECT_NEAR(inside + rim, std::numbers::pi * 12 * 12, 80);
+  EXPECT_GT(rim, 40);  // the whole rim, not a few stray pixels
 }
 
 TEST(StandinRender, PlanHoldsFillsLinesAndTextsInDepthOrder) {
@@ -158,9 +273,15 @@ TEST(StandinRender, PlanHoldsFillsLinesAndTextsInDepthOrder) {
   EXPECT_EQ(px.Count(0xFFFF0000), 40 * 30);  // rect X Y W H
   EXPECT_EQ(px.At(20, 10), 0xFFFF0000u);
   EXPECT_EQ(px.At(59, 39), 0xFFFF0000u);
-  const auto& outline = std::get<LineOp>(plan.ops[2]);  // one pixel wide: drawn as a line
-  ASSERT_EQ(outline.polylines.size(), 1u);
-  EXPECT_EQ(outline.polylines[0].size(), 5u);
+  // The one-pixel outline is stroked as an outline of its own, centred on
+  // the rectangle's edge: half of the columns either side of x = 20.
+  const auto& outline = std::get<FillOp>(plan.ops[2]);
+  EXPECT_EQ(outline.color, (Rgba{0, 0, 0, 255}));
+  FillPolygon(px.TopDown(), outline.edges, outline.color, {0, 0, 200, 100});
+  EXPECT_EQ(px.At(18, 20), 0u);
+  EXPECT_TRUE(Between(px.At(19, 20), 0, 0xFF000000)) << std::hex << px.At(19, 20);
+  EXPECT_TRUE(Between(px.At(20, 20), 0xFFFF0000, 0xFF000000)) << std::hex << px.At(20, 20);
+  EXPECT_EQ(px.At(21, 20), 0xFFFF0000u);
   const auto& thick = std::get<FillOp>(plan.ops[3]);  // six pixels wide: drawn as a filled outline
   EXPECT_EQ(thick.color, (Rgba{0, 0, 255, 255}));
   const auto& secret = std::get<TextOp>(plan.ops[4]);

@@ -1,8 +1,9 @@
 // What the stand-in control draws: shapes at exact pixels of a 32-bit DIB
-// (with an opaque alpha byte), the background only outside Transparent mode,
-// lines and text through GDI, and the in-place activation that decides how
-// repaints are asked for: the host's InvalidateRect when windowless, a
-// child window of its own otherwise.
+// (with an opaque alpha byte), anti-aliased edges blended into what the
+// picture held, the background only outside Transparent mode, text through
+// GDI, and the in-place activation that decides how repaints are asked for:
+// the host's InvalidateRect when windowless, a child window of its own
+// otherwise.
 #include "standin_test_host.h"
 
 using namespace standin_test;
@@ -85,13 +86,78 @@ TEST(StandinDrawing, TransparentModeDrawsTheRedShapeAtItsPixelsAndLeavesTheRest)
   EXPECT_EQ(dib.At(9, 5), 0u);  // no background in transparent mode
   EXPECT_EQ(dib.At(30, 14), 0u);
   EXPECT_EQ(dib.At(10, 15), 0u);
-  EXPECT_EQ(dib.CountRgb(0x0000FF, 0, 39, 100, 42), 99);  // the one-pixel line, through LineTo
+  // The one-pixel line lies on y = 40: half of rows 39 and 40, alpha byte included.
+  EXPECT_EQ(dib.At(50, 39), 0x80000080u);
+  EXPECT_EQ(dib.At(50, 40), 0x80000080u);
+  EXPECT_EQ(dib.At(50, 41), 0u);
   EXPECT_GT(dib.CountRgb(0x000080, 50, 0, 100, 30), 10);  // the text, through ExtTextOutW
   const auto draws = c.Log("draw");
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0]["rect"], nlohmann::json::array({0, 0, 100, 50}));
   EXPECT_EQ(draws[0]["bits"], 32);
   EXPECT_EQ(draws[0]["direct"], true);
+}
+
+TEST(StandinDrawing, TransparentModeOverBlackAndOverWhiteDiffersOnlyAtEdges) {
+  // What a host does to find each pixel's alpha: draw the frame over opaque
+  // black and again over opaque white. The movie has a slanted edge, a
+  // circle and a one-pixel line; a tenth of the stage at each side is bare.
+  const char* const movie = R"(
+    swf version=8 width=100 height=60
+    background #00ff00
+    shape 1
+      fill #ff0000
+      polygon 10 10 60 10 40 50
+    end
+    shape 2
+      fill #0000ff
+      line 1 #ffff00
+      circle 75 30 12
+    end
+    place 1 depth=1
+    place 2 depth=2
+    showframe
+  )";
+  struct Quality {
+    const wchar_t* name;
+    bool smooth;
+  } qualities[] = {{L"High", true}, {L"Low", false}};
+  for (const Quality& q : qualities) {
+    SCOPED_TRACE(testing::Message() << "quality " << q.name);
+    Control c;
+    ASSERT_EQ(c.Put(133, Text(L"Transparent")), S_OK);
+    ASSERT_EQ(c.Put(141, Text(q.name)), S_OK);
+    ASSERT_EQ(c.Load(Movie(movie)), S_OK);
+    Dib black(100, 60, 32, 0xFF000000), white(100, 60, 32, 0xFFFFFFFF);
+    IViewObjectEx* view = c.Query<IViewObjectEx>(IID_IViewObjectEx);
+    RECTL bounds{0, 0, 100, 60};
+    for (Dib* dib : {&black, &white})
+      ASSERT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dib->dc, &bounds, nullptr, nullptr, 0),
+                S_OK);
+    view->Release();
+    EXPECT_EQ(black.At(35, 20), 0xFFFF0000u);  // inside the triangle
+    EXPECT_EQ(white.At(35, 20), 0xFFFF0000u);
+    EXPECT_EQ(black.At(75, 30), 0xFF0000FFu);  // inside the circle
+    EXPECT_EQ(white.At(75, 30), 0xFF0000FFu);
+    int edges = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const uint32_t b = black.At(x, y), w = white.At(x, y);
+        SCOPED_TRACE(testing::Message() << x << "," << y << std::hex << " " << b << " " << w);
+        ASSERT_EQ(b >> 24, 0xFFu);  // over opaque pictures every pixel stays opaque
+        ASSERT_EQ(w >> 24, 0xFFu);
+        if (x < 8 || x >= 92 || y < 8 || y >= 52) {  // nothing of the movie here
+          ASSERT_EQ(b, 0xFF000000u);
+          ASSERT_EQ(w, 0xFFFFFFFFu);
+        }
+        if (b == w) continue;
+        if (b == 0xFF000000u && w == 0xFFFFFFFFu) continue;  // not touched
+        ++edges;  // partly covered: brighter over white in every channel
+        for (int shift = 0; shift < 24; shift += 8) ASSERT_LE(b >> shift & 0xFF, w >> shift & 0xFF);
+      }
+    if (q.smooth) EXPECT_GT(edges, 60);  // the triangle's slanted sides and the circle's rim
+    else EXPECT_EQ(edges, 0);            // low quality draws whole pixels only
+  }
 }
 
 TEST(StandinDrawing, OtherModesPaintTheBackgroundAndScaleIntoTheRectangle) {
