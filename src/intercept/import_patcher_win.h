@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "intercept/intercept_context_win.h"
 #include "intercept/patch_plan.h"
@@ -33,6 +34,11 @@ std::array<uint32_t, kApiCount> ReplacementAddresses();
 // protect, write, restore, count. Returns the number rewritten.
 uint32_t PatchRange(uint64_t start, uint32_t length, const ScanTargets& targets, uint32_t limit,
                     const PatchOptions& options);
+
+// The drawing scan: the 4-byte slots of `length` bytes from `start`
+// (clipped below the engine's image), each rewrite the same transaction.
+CountedScan PatchAlignedRange(uint64_t start, uint32_t length, std::span<const CountedTarget> targets,
+                              uint32_t match_limit, const PatchOptions& options);
 
 // One pass over `module`: resolves the real entry table, then scans from the
 // module's base. 0 when a library or a required name is missing.

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,16 @@ struct InterceptContext {
   std::function<menu::MenuSettings()> menu_settings;
   std::function<bool()> maximized_or_full_screen;
   std::function<void(const std::string& caption)> menu_notification;
+  // The drawing replacements' GetDeviceCaps: configuration field
+  // FullScreenDepth as the GUI thread keeps it (the "fullscreen" command sets
+  // it to -1), and the colour depth of the stored full-screen mode (the last
+  // "fullscreen" command's depth, or the depth a mode switch set; 0 = the
+  // screen's own depth).
+  std::atomic<int32_t> full_screen_depth_field{0};
+  std::atomic<int32_t> last_full_screen_depth{0};
+  // Set once the drawing pass has rewritten a GetDeviceCaps slot; the pass
+  // then does not run again.
+  std::atomic<bool> device_caps_replaced{false};
   // The platform: GetFileAttributesW is intercepted only on Windows NT.
   bool nt_platform = true;
 };

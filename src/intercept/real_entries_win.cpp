@@ -34,4 +34,19 @@ bool ResolveRealEntries(int pass) {
   return true;
 }
 
+bool ResolveDrawingEntries() {
+  RealEntries& real = Real();
+  bool complete = true;
+  for (const LibraryImports& lib : DrawingLibraries()) {
+    HMODULE module = ::GetModuleHandleA(lib.library);
+    for (const Api api : lib.names) {
+      const std::string name(ApiName(api));
+      void* entry = module ? reinterpret_cast<void*>(::GetProcAddress(module, name.c_str())) : nullptr;
+      real.Set(api, entry);
+      complete = complete && entry;
+    }
+  }
+  return complete;
+}
+
 }  // namespace runvex::intercept

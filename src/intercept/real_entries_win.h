@@ -37,4 +37,9 @@ RealEntries& Real();
 // name is missing; the pass then patches nothing.
 bool ResolveRealEntries(int pass);
 
+// Resolves the drawing functions into the process-wide table from their
+// libraries, which every GUI process has loaded (GetModuleHandleA, no load
+// of its own). False when one is missing; that one is then never looked for.
+bool ResolveDrawingEntries();
+
 }  // namespace runvex::intercept
