@@ -193,8 +193,14 @@ void WinCommandHost::SetInt(HostInt what, int32_t v) {
     case HostInt::kCloseEnabled: window_.state.close_enabled = v != 0; break;
     case HostInt::kFullScreenWidth: window_.state.full_screen_width = v; break;
     case HostInt::kFullScreenHeight: window_.state.full_screen_height = v; break;
-    case HostInt::kFullScreenModeDepth: window_.state.full_screen_mode_depth = v; break;
-    case HostInt::kFullScreenDepth: window_.state.full_screen_depth = v; break;
+    case HostInt::kFullScreenModeDepth:
+      window_.state.full_screen_mode_depth = v;
+      window_.intercept.last_full_screen_depth = v;  // the control's GetDeviceCaps reports it
+      break;
+    case HostInt::kFullScreenDepth:
+      window_.state.full_screen_depth = v;
+      window_.intercept.full_screen_depth_field = v;
+      break;
     case HostInt::kAlwaysFullScreen: window_.state.always_full_screen = v; break;
     case HostInt::kOpaqueWindow: window_.state.opaque_window = v; break;
     case HostInt::kAlwaysOnTop: window_.settings[settings::Setting::AlwaysOnTop] = v; break;

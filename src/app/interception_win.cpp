@@ -5,6 +5,7 @@
 #include "files/copy_data_file.h"
 #include "flash/flash_module_win.h"
 #include "flash/flash_setup.h"
+#include "intercept/drawing_replacements_win.h"
 #include "intercept/import_patcher_win.h"
 #include "menu/control_menu.h"
 
@@ -27,7 +28,11 @@ void InstallInterception(TfrmMain& w) {
   w.intercept.maximized_or_full_screen = [&w] { return ::IsZoomed(w.hwnd) != FALSE; };
   w.intercept.menu_notification = [&w](const std::string& caption) { NotifyMenuClick(w, caption); };
   w.path_macros.SetFlashVersion6OrLater(flash::MajorVersion(w.flash_version) >= 6);
-  intercept::InstallReplacements(flash::FindFlashModule(), w.intercept);
+  w.intercept.full_screen_depth_field = w.state.full_screen_depth;
+  const HMODULE control = flash::FindFlashModule();
+  intercept::InstallReplacements(control, w.intercept);
+  // The control draws a transparent window's pixels with opaque alpha.
+  intercept::InstallDrawingReplacements(control, w.intercept, w.config().OpaqueWindow() != 0);
 }
 
 void ReleaseInterception(TfrmMain& w) {
