@@ -21,9 +21,10 @@ struct OpaqueArea {
 // Each maximal run of opaque pixels in a row of `area` (the whole buffer
 // when null) is a rectangle one pixel high; runs that repeat exactly in the
 // following rows merge into one taller rectangle (the same region, fewer
-// rectangles). `pixels` holds `height` rows of `width` pixels; with
-// `bottom_up` the first row in memory is the bottom one. Nothing for a
-// buffer wider than kMaxRegionWidth or with a negative size.
+// rectangles); the rectangles come row band by row band, left to right.
+// `pixels` holds `height` rows of `width` pixels; with `bottom_up` the first
+// row in memory is the bottom one. Nothing for a buffer wider than
+// kMaxRegionWidth, with a negative size, or with no pixels.
 std::optional<OpaqueArea> OpaqueRects(const uint32_t* pixels, int32_t width, int32_t height, bool bottom_up,
                                       const Rect* area = nullptr);
 

@@ -19,7 +19,9 @@ struct SpriteBoundsInput {
   Size control;          // the control's size in pixels
   Size stage_twips;      // the movie's stage size in twips
   int32_t scale_mode = 0;
-  double x_min = 0, x_max = 0, y_min = 0, y_max = 0;  // the sprite's bounds in twips, as the movie reports them
+  // The sprite's bounds as the movie reports them: pixels of the stage (the
+  // stage size divided by 20), not twips.
+  double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
 };
 
 // The sprite's rectangle on screen, grown by 2 pixels on every side; nothing
