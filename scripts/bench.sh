@@ -5,12 +5,15 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
 bash scripts/setup.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNVEX_BENCH=ON >/dev/null
-cmake --build build/bench --target bench_payload extract_peak_memory bench_file_store bench_dispatcher
+cmake --build build/bench --target bench_payload extract_peak_memory bench_file_store bench_dispatcher bench_paint
 build/bench/bin/bench_payload "$@"
 # The virtual file store at 2,000,000 entries; prints its figures at the end.
 build/bench/bin/bench_file_store
 # Dispatching one FSCommand of a mix.
 build/bench/bin/bench_dispatcher
+# The exact-alpha pass against memcpy and the opaque rectangles against one
+# read pass, over screen-sized buffers.
+build/bench/bin/bench_paint
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 for mib in 16 256; do

@@ -1,6 +1,8 @@
 #include "paint/pixels.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace runvex::paint {
 
@@ -14,19 +16,45 @@ inline uint32_t ChannelEstimate(uint32_t b, uint32_t w, int shift) {
   return (255u + ((b >> shift) & 0xFFu) - ((w >> shift) & 0xFFu)) & 0xFFu;
 }
 
+inline Pixel ExactAlpha(Pixel b, Pixel w) {
+  const uint32_t alpha =
+      std::min(std::min(ChannelEstimate(b, w, 16), ChannelEstimate(b, w, 8)), ChannelEstimate(b, w, 0));
+  return (b & 0x00FFFFFFu) | alpha << 24;
+}
+
+#if defined(__GNUC__) && (defined(__SSE2__) || defined(__ARM_NEON))
+#define RUNVEX_PIXEL_VECTORS 1
+// Four pixels at a time, seen as 16 bytes or as 4 words. Byte arithmetic
+// wraps as the 8-bit estimate wants, and byte minimums need no widening, so
+// the pass runs at about the speed of a copy.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint32_t Words4 __attribute__((vector_size(16)));
+#endif
+
 }  // namespace
 
 // The two named cases need no branch of their own: b == w gives 255 for
 // every estimate, so b with alpha 255; opaque black over opaque white gives
-// 0 for every estimate and b's colour is 0, so the pixel is 0. Without
-// branches the loop runs on whole vectors of pixels.
+// 0 for every estimate and b's colour is 0, so the pixel is 0.
 void RecoverExactAlpha(Pixel* black, const Pixel* white, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t b = black[i], w = white[i];
-    const uint32_t alpha =
-        std::min(std::min(ChannelEstimate(b, w, 16), ChannelEstimate(b, w, 8)), ChannelEstimate(b, w, 0));
-    black[i] = (b & 0x00FFFFFFu) | alpha << 24;
+  size_t i = 0;
+#ifdef RUNVEX_PIXEL_VECTORS
+  for (; count - i >= 4; i += 4) {
+    Words4 b, w;
+    std::memcpy(&b, black + i, sizeof b);
+    std::memcpy(&w, white + i, sizeof w);
+    // b + (255 - w) per byte; then in each pixel's lowest byte the smallest
+    // of the blue, green and red estimates, moved up to the alpha byte.
+    const Words4 estimates = std::bit_cast<Words4>(std::bit_cast<Bytes16>(b) + ~std::bit_cast<Bytes16>(w));
+    const Bytes16 blue = std::bit_cast<Bytes16>(estimates), green = std::bit_cast<Bytes16>(estimates >> 8),
+                  red = std::bit_cast<Bytes16>(estimates >> 16);
+    Bytes16 least = blue < green ? blue : green;
+    least = least < red ? least : red;
+    const Words4 out = (b & 0x00FFFFFFu) | std::bit_cast<Words4>(least) << 24;
+    std::memcpy(black + i, &out, sizeof out);
   }
+#endif
+  for (; i < count; ++i) black[i] = ExactAlpha(black[i], white[i]);
 }
 
 void SetAlpha(Pixel* pixels, size_t count, uint8_t alpha) {

@@ -14,8 +14,8 @@ constexpr uint32_t kFirstOpaque = 0x01000000u;
 // Pixels are looked at in blocks of this many first: a block that is all
 // transparent (or all opaque) is passed over with one test, which the
 // compiler does on whole vectors; only a block where a run starts or ends is
-// walked pixel by pixel.
-constexpr int32_t kBlock = 16;
+// walked pixel by pixel. Window shapes have long runs.
+constexpr int32_t kBlock = 32;
 
 int32_t SkipTransparent(const uint32_t* row, int32_t x, int32_t end) {
   for (; end - x >= kBlock; x += kBlock) {
@@ -29,9 +29,11 @@ int32_t SkipTransparent(const uint32_t* row, int32_t x, int32_t end) {
 
 int32_t SkipOpaque(const uint32_t* row, int32_t x, int32_t end) {
   for (; end - x >= kBlock; x += kBlock) {
-    uint32_t least = 0xFFFFFFFFu;
-    for (int32_t i = 0; i < kBlock; ++i) least = std::min(least, row[x + i]);
-    if (least < kFirstOpaque) break;
+    // Tested on the alpha bytes alone: an unsigned minimum of whole pixels
+    // costs more on the common vector units.
+    uint32_t transparent = 0;
+    for (int32_t i = 0; i < kBlock; ++i) transparent |= (row[x + i] >> 24) == 0;
+    if (transparent != 0) break;
   }
   while (x < end && row[x] >= kFirstOpaque) ++x;
   return x;
