@@ -69,7 +69,9 @@ bool OffscreenBuffer::Ensure(Size size) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = size.width;
-  bi.bmiHeader.biHeight = -size.height;  // top-down: row y at pixels + y * width
+  // Bottom-up, the orientation every drawing code takes for granted: the
+  // section itself cannot always tell a top-down layout apart.
+  bi.bmiHeader.biHeight = size.height;
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
@@ -162,7 +164,7 @@ void Painter::DrawMovieCentred(HDC dc) {
 void Painter::HandToClones(const OffscreenBuffer& buffer) {
   if (clones_.empty() || !buffer.pixels()) return;
   ::GdiFlush();
-  for (auto& clone : clones_) clone->SetPicture(buffer.pixels(), buffer.size().width, buffer.size().height);
+  for (auto& clone : clones_) clone->SetPicture(buffer.bitmap());
 }
 
 void Painter::FinishPendingMove() {
@@ -300,7 +302,7 @@ void Painter::PaintRegion() {
     paint::Fill(paint_buffer_.pixels(), paint_buffer_.count(), PixelOf(background_));
     DrawMovie(mem.Get(), origin);
     ::GdiFlush();
-    const auto opaque = paint::OpaqueRects(paint_buffer_.pixels(), size.width, size.height, false);
+    const auto opaque = paint::OpaqueRects(paint_buffer_.pixels(), size.width, size.height, true);
     FinishPendingMove();
     {
       const PriorityBoost boost;

@@ -34,7 +34,8 @@ class TShockwaveFlash;
 
 namespace runvex::window {
 
-// A 32-bit top-down section and its pixels.
+// A 32-bit bottom-up section and its pixels (the first row in memory is the
+// bottom one).
 class OffscreenBuffer {
  public:
   // Makes the section `size` unless it already is; false when it cannot be
