@@ -244,7 +244,10 @@ void WinCommandHost::SetWindowBounds(const Rect& b) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void WinCommandHost::RebuildOffscreenBuffers() { NotBuilt(NotBuiltYet::kOffscreenBuffers); }
+void WinCommandHost::RebuildOffscreenBuffers() {
+  window_.painter.RebuildBuffers();
+  ::InvalidateRect(window_.hwnd, nullptr, FALSE);
+}
 
 void WinCommandHost::ShowWindow(bool show) { ::ShowWindow(window_.hwnd, show ? SW_SHOW : SW_HIDE); }
 

@@ -12,7 +12,6 @@ namespace runvex::app {
 
 enum class NotBuiltYet {
   kFullScreenDisplay,        // "fullscreen" only remembers the requested state
-  kOffscreenBuffers,         // rebuilding the paint buffers after a move or resize
   kPlugIns,                  // offering prefixed commands to plug-ins
   kHookSharedBlock,          // the hook library's shared block (DDE requests)
   kVisibleRect,              // storing the visible rectangle after a programmed move

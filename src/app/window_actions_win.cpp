@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "dialogs/setup_dialog_win.h"
 #include "paint/movie_area.h"
+#include "paint/sprite_bounds.h"
 #include "settings/user_settings.h"
 #include "settings/settings_key_win.h"
 
@@ -143,6 +144,32 @@ void LayOutMovieArea(TfrmMain& w, Size client, bool force) {
   w.painter.SetMovieArea({r.left, r.top, r.right, r.bottom});
   if (w.state.resize_key) SendKeyMessage(w, WM_KEYUP, w.state.resize_key);
   ::InvalidateRect(w.hwnd, nullptr, FALSE);
+}
+
+std::optional<Rect> SpriteBounds(TfrmMain& w, const Rect& screen_area) {
+  const RuntimeState& s = w.state;
+  if (!w.flash || s.bounds_function.empty() || s.bounds_argument.empty()) return std::nullopt;
+  if (!w.flash->TCallLabel(s.bounds_target, s.bounds_function)) return std::nullopt;
+  paint::SpriteBoundsInput in;
+  double* values[4] = {&in.x_min, &in.x_max, &in.y_min, &in.y_max};
+  const wchar_t* names[4] = {L".xMin", L".xMax", L".yMin", L".yMax"};
+  for (int i = 0; i < 4; ++i) {
+    const auto text = w.flash->GetVariable(s.bounds_argument + names[i]);
+    if (!text) return std::nullopt;
+    try {
+      size_t used = 0;
+      *values[i] = std::stod(*text, &used);
+      if (used == 0) return std::nullopt;
+    } catch (const std::exception&) {
+      return std::nullopt;  // not a number: the bounds stay unknown
+    }
+  }
+  const RECT area = w.painter.movie_area();
+  in.screen_area = screen_area;
+  in.control = {area.right - area.left, area.bottom - area.top};
+  in.stage_twips = {w.header.xmax - w.header.xmin, w.header.ymax - w.header.ymin};
+  in.scale_mode = w.flash->ScaleMode().value_or(-1);
+  return paint::SpriteBoundsOnScreen(in);
 }
 
 void NotifyMenuClick(TfrmMain& w, const std::string& caption) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "base/geometry.h"
@@ -35,6 +36,12 @@ void OnTrayIcon(TfrmMain& w, LPARAM lp);
 // hears of a new size through its width and height variables and its resize
 // key. `force` lays out even when the size is unchanged.
 void LayOutMovieArea(TfrmMain& w, Size client, bool force);
+
+// The screen rectangle of the sprite the movie named for its bounds (its
+// label called, its four bound variables read), grown by 2 pixels; nothing
+// when no sprite is named or anything on the way fails. Full screen cuts
+// its painted area down to it.
+std::optional<Rect> SpriteBounds(TfrmMain& w, const Rect& screen_area);
 
 // A click on one of the movie's menu items: the caption goes into the menu
 // variable and the menu key to the movie.

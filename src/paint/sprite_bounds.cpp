@@ -62,10 +62,4 @@ std::optional<Rect> SpriteBoundsOnScreen(const SpriteBoundsInput& in) {
               static_cast<int32_t>(edges[3])};
 }
 
-BoundsCall SplitBoundsFunction(const std::string& text) {
-  const size_t dot = text.rfind('.');
-  if (dot == std::string::npos) return {std::string(), text};
-  return {text.substr(0, dot), text.substr(dot + 1)};
-}
-
 }  // namespace runvex::paint

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "base/geometry.h"
 
@@ -29,14 +28,5 @@ struct SpriteBoundsInput {
 // control without size, or values that are not finite or leave the 32-bit
 // range. Rounding goes to the nearest integer, halves to the even neighbour.
 std::optional<Rect> SpriteBoundsOnScreen(const SpriteBoundsInput& in);
-
-// The movie label and target of a sprite-bounds request: the command's first
-// argument split at its last "."; the part after it is the label, the part
-// before it the target (empty when there is no ".").
-struct BoundsCall {
-  std::string target;
-  std::string label;
-};
-BoundsCall SplitBoundsFunction(const std::string& text);
 
 }  // namespace runvex::paint

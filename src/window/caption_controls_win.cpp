@@ -147,6 +147,17 @@ void CaptionControls::LayOut(Size client) {
   place(label_);
 }
 
+std::vector<RECT> CaptionControls::PaintedRects() const {
+  std::vector<RECT> rects;
+  if (!active_) return rects;
+  for (const ImageButton& b : buttons_)
+    if (b.visible && (b.picture.icon || b.picture.bitmap))
+      rects.push_back({b.placed.left, b.placed.top, b.placed.left + b.picture.width, b.placed.top + b.picture.height});
+  if (icon_.visible && icon_handle_) rects.push_back(icon_.placed);
+  if (label_.visible) rects.push_back(label_.placed);
+  return rects;
+}
+
 void CaptionControls::Paint(HDC dc) const {
   if (!active_) return;
   {

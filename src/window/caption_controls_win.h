@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/geometry.h"
 #include "base/win_handles.h"
@@ -38,6 +39,8 @@ class CaptionControls {
   // Places every control for a client area of `client`.
   void LayOut(Size client);
   void Paint(HDC dc) const;
+  // Where Paint draws: the visible controls' rectangles in client coordinates.
+  std::vector<RECT> PaintedRects() const;
   // The caption label's new text (the movie's caption command).
   void SetLabelText(const std::string& text) { label_text_ = text; }
 

@@ -167,6 +167,28 @@ void Painter::HandToClones(const OffscreenBuffer& buffer) {
   for (auto& clone : clones_) clone->SetPicture(buffer.bitmap());
 }
 
+void Painter::PaintCaption(HDC mem, POINT offset) {
+  const std::vector<RECT> rects = caption_.PaintedRects();
+  if (rects.empty()) return;
+  POINT old{};
+  ::SetViewportOrgEx(mem, offset.x, offset.y, &old);
+  caption_.Paint(mem);
+  ::SetViewportOrgEx(mem, old.x, old.y, nullptr);
+  ::GdiFlush();
+  // GDI leaves the alpha byte 0; the controls are solid pictures.
+  const Size size = paint_buffer_.size();
+  uint32_t* pixels = paint_buffer_.pixels();
+  for (RECT r : rects) {
+    ::OffsetRect(&r, offset.x, offset.y);
+    const LONG left = std::max<LONG>(0, r.left), right = std::min<LONG>(size.width, r.right);
+    const LONG top = std::max<LONG>(0, r.top), bottom = std::min<LONG>(size.height, r.bottom);
+    for (LONG y = top; y < bottom; ++y) {
+      uint32_t* row = pixels + static_cast<size_t>(size.height - 1 - y) * static_cast<size_t>(size.width);
+      for (LONG x = left; x < right; ++x) row[x] |= 0xFF000000u;
+    }
+  }
+}
+
 void Painter::FinishPendingMove() {
   if (move_ && move_->pending) ::SendMessageA(hwnd_, ids::kMsgFinishMove, 0, 0);
 }
@@ -259,6 +281,7 @@ void Painter::PaintLayered() {
         ::GdiFlush();
         break;
     }
+    PaintCaption(mem.Get(), origin);
     POINT destination{bounds.left, bounds.top};
     if (move_ && move_->pending) destination = {move_->target_x, move_->target_y};
     SIZE extent{size.width, size.height};
@@ -302,6 +325,7 @@ void Painter::PaintRegion() {
     paint::Fill(paint_buffer_.pixels(), paint_buffer_.count(), PixelOf(background_));
     DrawMovie(mem.Get(), origin);
     ::GdiFlush();
+    PaintCaption(mem.Get(), origin);
     const auto opaque = paint::OpaqueRects(paint_buffer_.pixels(), size.width, size.height, true);
     FinishPendingMove();
     {

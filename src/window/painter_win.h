@@ -81,6 +81,11 @@ class Painter final : public WindowPart, public flash::SiteHost {
   // The movie area in client coordinates: where the control lives.
   void SetMovieArea(const RECT& area);
   const RECT& movie_area() const { return movie_area_; }
+  // The buffers are made again, for the window's new size, at the next paint.
+  void RebuildBuffers() {
+    paint_buffer_.Reset();
+    compare_buffer_.Reset();
+  }
   // WM_PAINT messages per second, averaged over four seconds.
   paint::PaintRate& paint_rate() { return paint_rate_; }
 
@@ -102,6 +107,8 @@ class Painter final : public WindowPart, public flash::SiteHost {
   void DrawMovie(HDC dc, POINT offset);
   void DrawMovieCentred(HDC dc);
   void HandToClones(const OffscreenBuffer& buffer);
+  // The caption controls over the movie in the paint buffer, made opaque.
+  void PaintCaption(HDC mem, POINT offset);
   // A move of the window the movie asked for, finished with this paint.
   void FinishPendingMove();
 

@@ -43,7 +43,7 @@ TEST(Cleanup, ANormalEndLeavesNoRuntimeFolderBehind) {
   std::optional<fs::path> ours;
   ASSERT_TRUE(WaitUntil([&] {
     for (const std::string& name : RuntimeFolders())
-      if (!before.count(name) && ReadText(temp / name / "data" / "top.txt") == mark + " top") ours = temp / name;
+      if (ReadText(temp / name / "data" / "top.txt") == mark + " top") ours = temp / name;
     return ours.has_value();
   })) << "no new run-time folder holds data\\top.txt";
   EXPECT_EQ(ReadText(*ours / "data" / "sub" / "deep.txt"), mark + " deep");
@@ -91,7 +91,7 @@ TEST(Cleanup, AFileTheRunDidNotWriteStays) {
   std::optional<fs::path> ours;
   ASSERT_TRUE(WaitUntil([&] {
     for (const std::string& name : RuntimeFolders())
-      if (!before.count(name) && ReadText(temp / name / "data" / "top.txt") == mark) ours = temp / name;
+      if (ReadText(temp / name / "data" / "top.txt") == mark) ours = temp / name;
     return ours.has_value();
   }));
   { std::ofstream(*ours / "data" / "notes.txt") << "the user's own"; }

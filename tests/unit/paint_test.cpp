@@ -372,18 +372,6 @@ TEST(SpriteBounds, UnknownWithoutAUsableModeSizeOrValue) {
   // One past the limit once grown by 2.
   bad.push_back({{INT32_MAX - 10, 0, INT32_MAX, 10}, {10, 10}, {200, 200}, 2, 0, 9, 0, 0});
   for (size_t i = 0; i < bad.size(); ++i) EXPECT_FALSE(SpriteBoundsOnScreen(bad[i])) << "case " << i;
-
-  struct Split {
-    const char* text;
-    const char* target;
-    const char* label;
-  };
-  for (const Split& s : {Split{"_root.menu.bounds", "_root.menu", "bounds"}, Split{"bounds", "", "bounds"},
-                         Split{"_root.", "_root", ""}, Split{"", "", ""}}) {
-    const BoundsCall call = SplitBoundsFunction(s.text);
-    EXPECT_EQ(call.target, s.target) << s.text;
-    EXPECT_EQ(call.label, s.label) << s.text;
-  }
 }
 
 TEST(MovieArea, KeepsTheMovieAspectInsideTheClient) {
