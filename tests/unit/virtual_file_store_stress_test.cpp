@@ -77,7 +77,9 @@ TEST(VirtualFileStoreStress, ReadersSeeWholeContentsWhileAWriterChangesTheStore)
   for (unsigned i = 0; i < 3; ++i) readers.emplace_back(reader, 100 + i);
 
   std::mt19937 rng(7);
-  for (int step = 0; step < 30000; ++step) {
+  // The writer goes on until the readers have read for real alongside it, so
+  // that a loaded machine, where they may start late, still tests the overlap.
+  for (int step = 0; step < 30000 || (reads.load() < 100 && step < 30000000); ++step) {
     const char* name = kNames[rng() % std::size(kNames)];
     switch (rng() % 4) {
       case 0:
