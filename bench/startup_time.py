@@ -1,13 +1,25 @@
 #!/usr/bin/env python3
-"""Time from process start to the first paint of a projector under Wine, for a
-projector with a 1 MiB payload and one with a 50 MiB payload (the movie plus
-in-memory and disk items), and how long extracting each payload takes on its
-own under Wine. Not a test: run it through scripts/bench.sh or directly after
-`bash scripts/test.sh` has built both trees.
+"""Time from process start until a projector's movie is on the screen under
+Wine, for a projector with a 1 MiB payload and one with a 50 MiB payload (the
+movie plus in-memory and disk items), against the least Windows program that
+puts a window of one colour on the screen (bench/win32/minimal_window.cpp),
+started the same way in the same run; and how long extracting each payload
+takes on its own under Wine (runvex-build.exe extract, including its start).
 
-The first paint is seen through the stand-in control's event log: the first
-"draw" event is the engine painting the movie for the first time.
+bench/win32/first_pixel.exe starts each program with CreateProcess and reads
+the pixel at the centre of the screen until it has the colour the movie draws
+there (the minimal program paints the same colour), then closes the program.
+The programs run in turn, three times (--runs) after one run each that is
+not counted; the figures are medians with their ranges. Reported: the 1 MiB
+projector's time as a ratio to the minimal program's, and whether the 50 MiB
+projector stays within the 1 MiB time plus 1.1 times the difference in
+extraction time.
+
+Not a test: run it through scripts/bench.sh or directly after
+`bash scripts/test.sh` has built both trees, on a display without other
+windows over its centre (scripts/bench.sh starts a private Xvfb).
 """
+import argparse
 import os
 import random
 import shutil
@@ -21,6 +33,18 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NATIVE = os.path.join(ROOT, "build", "native", "bin")
 WIN32 = os.path.join(ROOT, "build", "win32", "bin")
 RUNS = 3
+# The colour the movie draws over its whole frame and the minimal program
+# paints; nothing else on the screen has it.
+MARK = "e0301c"
+MOVIE = """swf version=8 width=400 height=300 rate=12
+background #cce6ff
+shape 1
+  fill #%s
+  rect 0 0 400 300
+end
+place 1 depth=1
+showframe
+""" % MARK
 
 
 def data(size, seed):
@@ -36,9 +60,14 @@ def data(size, seed):
 def make_projector(work, name, payload_mib):
     folder = os.path.join(work, name)
     os.makedirs(folder)
-    subprocess.run([os.path.join(NATIVE, "runvex-swf"), "build", os.path.join(ROOT, "demo", "demo.swfdesc"),
-                    "-o", os.path.join(folder, "demo.swf")], check=True, stdout=subprocess.DEVNULL)
-    lines = ['movie = "demo.swf"', "[config]", "OpaqueWindow = 1", "AutoPlay = 1", "ExtractionFolderMode = 1", ""]
+    with open(os.path.join(folder, "mark.swfdesc"), "w") as f:
+        f.write(MOVIE)
+    subprocess.run([os.path.join(NATIVE, "runvex-swf"), "build", os.path.join(folder, "mark.swfdesc"),
+                    "-o", os.path.join(folder, "mark.swf")], check=True, stdout=subprocess.DEVNULL)
+    # Centred, like the minimal program's window, so that the screen's centre
+    # shows the movie.
+    lines = ['movie = "mark.swf"', "[config]", "OpaqueWindow = 1", "AutoPlay = 1", "ExtractionFolderMode = 1",
+             "HorizontalPosition = 2", "VerticalPosition = 2", ""]
     total = payload_mib << 20
     # Two fifths in memory, three fifths on disk, in files of at most 5 MiB.
     parts = [("memory", total * 2 // 5), ("folder", total - total * 2 // 5)]
@@ -67,27 +96,15 @@ def windows_path(path):
     return subprocess.check_output(["winepath", "-w", path], stderr=subprocess.DEVNULL).decode().strip()
 
 
-def time_to_first_paint(exe, log):
-    if os.path.exists(log):
-        os.remove(log)
-    env = dict(os.environ, RUNVEX_STANDIN_LOG=windows_path(log))
-    start = time.monotonic()
-    proc = subprocess.Popen(["wine", exe], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    elapsed = None
-    while time.monotonic() - start < 120:
-        try:
-            with open(log) as f:
-                if '"event":"draw"' in f.read():
-                    elapsed = time.monotonic() - start
-                    break
-        except FileNotFoundError:
-            pass
-        time.sleep(0.005)
-    proc.kill()
-    proc.wait()
-    time.sleep(1)  # let the engine's process end before the next start
-    return elapsed
+def first_visible_paint(program):
+    """Seconds from CreateProcess until the mark colour is at the screen's
+    centre, measured inside Wine by first_pixel.exe; None when it never shows."""
+    out = subprocess.run(["wine", os.path.join(WIN32, "first_pixel.exe"), MARK, "120000"] + program,
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.stderr.write(out.stderr)
+        return None
+    return float(out.stdout.split()[-1]) / 1000
 
 
 def extraction_time(exe, out):
@@ -99,25 +116,60 @@ def extraction_time(exe, out):
     return time.monotonic() - start
 
 
+def ms(values):
+    """Median and range in milliseconds."""
+    return "%.0f ms (%.0f-%.0f)" % (statistics.median(values) * 1000, min(values) * 1000, max(values) * 1000)
+
+
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--runs", type=int, default=RUNS, help="counted runs of every program (default %d)" % RUNS)
+    runs = parser.parse_args().runs
+    for helper in ("first_pixel.exe", "minimal_window.exe", "runvex.exe", "runvex-build.exe"):
+        if not os.path.exists(os.path.join(WIN32, helper)):
+            print("startup_time: build/win32/bin/%s is missing; build the mingw tree first" % helper)
+            return 1
     work = tempfile.mkdtemp(prefix="runvex-startup-")
     try:
-        results = {}
-        for mib in (1, 50):
-            exe = make_projector(work, "p%d" % mib, mib)
-            paints = [time_to_first_paint(exe, os.path.join(work, "log%d.txt" % mib)) for _ in range(RUNS)]
-            extracts = [extraction_time(exe, os.path.join(work, "out%d" % mib)) for _ in range(RUNS)]
-            if any(p is None for p in paints):
-                print("%d MiB: no first paint within 120 s" % mib)
-                return 1
-            results[mib] = (statistics.median(paints), statistics.median(extracts))
-            print("%2d MiB payload: first paint after %.0f ms (median of %d), extracting the payload alone %.0f ms"
-                  " (runvex-build.exe extract under Wine, including its own start)"
-                  % (mib, results[mib][0] * 1000, RUNS, results[mib][1] * 1000))
-        d_paint = results[50][0] - results[1][0]
-        d_extract = results[50][1] - results[1][1]
-        print("difference: %.0f ms to first paint, of which extraction accounts for about %.0f ms (%.0f%%)"
-              % (d_paint * 1000, d_extract * 1000, 100 * d_extract / d_paint if d_paint > 0 else 0))
+        exes = {mib: make_projector(work, "p%d" % mib, mib) for mib in (1, 50)}
+        programs = {"minimal": [windows_path(os.path.join(WIN32, "minimal_window.exe")), MARK, "400", "300"]}
+        for mib, exe in exes.items():
+            programs[mib] = [windows_path(exe)]
+        paints = {key: [] for key in programs}
+        extracts = {mib: [] for mib in exes}
+        # One uncounted round fills the file cache and Wine's own caches.
+        for round_no in range(runs + 1):
+            for key, program in programs.items():
+                t = first_visible_paint(program)
+                if t is None:
+                    print("%s: no first visible paint within 120 s" % key)
+                    return 1
+                if round_no:
+                    paints[key].append(t)
+            for mib, exe in exes.items():
+                t = extraction_time(exe, os.path.join(work, "out%d" % mib))
+                if round_no:
+                    extracts[mib].append(t)
+        print("first visible paint (CreateProcess to the movie's colour on screen), medians of %d runs, ranges:" % runs)
+        print("  minimal Win32 program  %s" % ms(paints["minimal"]))
+        for mib in exes:
+            print("  %2d MiB projector       %s; extracting its payload alone %s (runvex-build.exe extract under"
+                  " Wine, including its own start)" % (mib, ms(paints[mib]), ms(extracts[mib])))
+        ratios = [p / m for p, m in zip(paints[1], paints["minimal"])]
+        print("1 MiB projector / minimal program: %.2f (rounds %.2f-%.2f)"
+              % (statistics.median(paints[1]) / statistics.median(paints["minimal"]), min(ratios), max(ratios)))
+        p1, p50 = statistics.median(paints[1]), statistics.median(paints[50])
+        e1, e50 = statistics.median(extracts[1]), statistics.median(extracts[50])
+        bound = p1 + 1.1 * (e50 - e1)
+        print("50 MiB projector %.0f ms against 1 MiB time + 1.1 x extraction difference = %.0f + 1.1 x %.0f = %.0f ms:"
+              " %s (50 MiB / bound %.2f)" % (p50 * 1000, p1 * 1000, (e50 - e1) * 1000, bound * 1000,
+                                             "within" if p50 <= bound else "over", p50 / bound if bound > 0 else 0))
+        # The same check round by round, for the spread.
+        per_round = [(p - q) / (1.1 * (e - f)) for p, q, e, f in zip(paints[50], paints[1], extracts[50], extracts[1])
+                     if e > f]
+        if per_round:
+            print("  rounds: (50 MiB - 1 MiB paint) / (1.1 x extraction difference) %s"
+                  % ", ".join("%.2f" % r for r in per_round))
         return 0
     finally:
         shutil.rmtree(work, ignore_errors=True)

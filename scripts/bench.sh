@@ -24,7 +24,8 @@ for mib in 16 256; do
   rm -rf "$tmp/out" "$tmp/p.exe"
 done
 
-# Time to the first paint under Wine, 1 MiB against 50 MiB of payload.
+# Time to the first visible paint under Wine, 1 MiB and 50 MiB of payload,
+# against a minimal Win32 program, and the share of extraction.
 source scripts/env.sh
 source scripts/build.sh
 runvex_build_all >/dev/null
@@ -36,3 +37,8 @@ python3 bench/startup_time.py
 
 # One entry-point scan of 3.3 MB under Wine (import interception).
 (cd build/win32/bin && wine bench_intercept_win.exe)
+
+# Processor time of painting an animated 800x600 movie in each window mode,
+# against the opaque window. It runs on a display of its own with a
+# compositor and leaves the prefix's wineserver stopped: keep it last.
+python3 bench/paint_cpu.py
