@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "harness_win.h"
 #include "tools/swfmake/movie_builder.h"
@@ -89,16 +90,26 @@ std::string Where(POINT p) {
   return text;
 }
 
-// Whether every channel of `c` lies between those of `a` and `b`.
-bool Between(COLORREF c, COLORREF a, COLORREF b) {
-  auto inside = [](int v, int x, int y) { return v >= std::min(x, y) - 3 && v <= std::max(x, y) + 3; };
-  return inside(GetRValue(c), GetRValue(a), GetRValue(b)) && inside(GetGValue(c), GetGValue(a), GetGValue(b)) &&
-         inside(GetBValue(c), GetBValue(a), GetBValue(b));
-}
-
-// A pixel where `a` is drawn partly over `b`: between the two and close to neither.
-bool IsBlend(COLORREF c, COLORREF a, COLORREF b) {
-  return Between(c, a, b) && !NearColour(c, a, 16) && !NearColour(c, b, 16);
+// How much of `a` the colour `c` holds when it is `a` drawn partly over `b`:
+// every channel the same share of the way from `b` to `a`. Nothing when `c`
+// is no such mix (a darker or a foreign colour, say).
+std::optional<double> ShareOf(COLORREF c, COLORREF a, COLORREF b) {
+  const int ca[3] = {GetRValue(a), GetGValue(a), GetBValue(a)};
+  const int cb[3] = {GetRValue(b), GetGValue(b), GetBValue(b)};
+  const int cc[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+  double low = 2, high = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(ca[i] - cb[i]) < 64) {
+      if (cc[i] < std::min(ca[i], cb[i]) - 3 || cc[i] > std::max(ca[i], cb[i]) + 3) return std::nullopt;
+      continue;
+    }
+    const double share = static_cast<double>(cc[i] - cb[i]) / (ca[i] - cb[i]);
+    low = std::min(low, share);
+    high = std::max(high, share);
+  }
+  if (high < low) return 1.0;  // `a` and `b` alike in every channel
+  if (high - low > 0.05 || low < -0.02 || high > 1.02) return std::nullopt;
+  return (low + high) / 2;
 }
 
 void Close(Process& p, HWND w) {
@@ -171,8 +182,9 @@ TEST(Painting, EachModeShowsTheMovieOverWhatLiesBehindTheWindow) {
           const double d = std::hypot(x + 0.5 - kCircleCentre.x, y + 0.5 - kCircleCentre.y);
           if (std::abs(d - kCircleRadius) > 1.5) continue;
           const COLORREF c = shot.At(OnScreen(w, {x, y}));
-          if (IsBlend(c, kShape, kBackdrop)) ++blends;
-          if (!Between(c, kShape, kBackdrop) && odd.size() < 200) odd += Where({x, y}) + "=" + ColourText(c) + " ";
+          const auto share = ShareOf(c, kShape, kBackdrop);
+          if (share && *share > 0.1 && *share < 0.9) ++blends;
+          if (!share && odd.size() < 200) odd += Where({x, y}) + "=" + ColourText(c) + " ";
         }
       EXPECT_TRUE(odd.empty()) << "neither shape, backdrop nor a mix of them: " << odd;
       EXPECT_GT(blends, 0);
