@@ -20,6 +20,17 @@ runvex_start_display() {
         RUNVEX_XVFB_PID=$!
         export DISPLAY=":$n"
         for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+        # A compositing manager blends layered windows' per-pixel alpha with
+        # what lies behind them; without one, X shows their colours unblended.
+        # It makes its selection window, named after it, once it composites.
+        if command -v xcompmgr >/dev/null 2>&1; then
+          xcompmgr </dev/null >/dev/null 2>&1 &
+          RUNVEX_XCOMPMGR_PID=$!
+          for _ in $(seq 50); do
+            xwininfo -root -children 2>/dev/null | grep -q '"xcompmgr"' && break
+            sleep 0.1
+          done
+        fi
         break
       fi
     done
@@ -41,6 +52,10 @@ runvex_stop_display() {
   if [ -n "${RUNVEX_XVFB_PID:-}" ]; then
     # Nothing of this prefix may outlive the display it was started on.
     wineserver -k </dev/null >/dev/null 2>&1 || true
+    if [ -n "${RUNVEX_XCOMPMGR_PID:-}" ]; then
+      kill "$RUNVEX_XCOMPMGR_PID" 2>/dev/null || true
+      RUNVEX_XCOMPMGR_PID=
+    fi
     kill "$RUNVEX_XVFB_PID" 2>/dev/null || true
   fi
 }

@@ -1,7 +1,10 @@
 #include "harness_win.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 
 #include "base/byte_stream.h"
@@ -325,6 +328,126 @@ size_t ControlLog::TraceCount(const std::string& text) const {
 
 bool ControlLog::WaitForTrace(const std::string& text) const {
   return WaitUntil([&] { return Traced(text); });
+}
+
+namespace {
+
+constexpr char kBackdropClass[] = "RunvexE2EBackdrop";
+
+LRESULT CALLBACK BackdropProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND: {
+      RECT r{};
+      ::GetClientRect(h, &r);
+      HBRUSH brush = ::CreateSolidBrush(static_cast<COLORREF>(::GetWindowLongPtrA(h, GWLP_USERDATA)));
+      ::FillRect(reinterpret_cast<HDC>(wp), &r, brush);
+      ::DeleteObject(brush);
+      return 1;
+    }
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_DESTROY:
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      return ::DefWindowProcA(h, msg, wp, lp);
+  }
+}
+
+}  // namespace
+
+Backdrop::Backdrop(COLORREF colour) : colour_(colour) {
+  std::promise<HWND> made;
+  std::future<HWND> window = made.get_future();
+  thread_ = std::thread([colour, &made] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = BackdropProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = kBackdropClass;
+    wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    ::RegisterClassA(&wc);  // already there for a second backdrop: fine
+    const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int w = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), h = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    HWND hwnd = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kBackdropClass, "", WS_POPUP, x, y, w, h,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+    if (hwnd) {
+      ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+      ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+      ::UpdateWindow(hwnd);
+    }
+    made.set_value(hwnd);
+    if (!hwnd) return;
+    MSG msg;
+    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  });
+  hwnd_ = window.get();
+  if (!hwnd_) {
+    thread_.join();
+    throw std::runtime_error("the backdrop window cannot be made");
+  }
+  // Ready once the screen shows it.
+  const int cx = ::GetSystemMetrics(SM_XVIRTUALSCREEN) + 1, cy = ::GetSystemMetrics(SM_YVIRTUALSCREEN) + 1;
+  WaitUntil([&] { return ScreenPixels({cx, cy, cx + 1, cy + 1}).At(cx, cy) == colour_; }, 10s);
+}
+
+Backdrop::~Backdrop() {
+  ::PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+  thread_.join();
+}
+
+ScreenPixels::ScreenPixels()
+    : ScreenPixels(RECT{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        ::GetSystemMetrics(SM_XVIRTUALSCREEN) + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        ::GetSystemMetrics(SM_YVIRTUALSCREEN) + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)}) {}
+
+ScreenPixels::ScreenPixels(const RECT& area) : area_(area) {
+  const int w = std::max<LONG>(0, area.right - area.left), h = std::max<LONG>(0, area.bottom - area.top);
+  if (w == 0 || h == 0) return;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  HDC screen = ::GetDC(nullptr);
+  HDC mem = ::CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP section = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (section && bits) {
+    HGDIOBJ old = ::SelectObject(mem, section);
+    ::BitBlt(mem, 0, 0, w, h, screen, area.left, area.top, SRCCOPY | CAPTUREBLT);
+    ::GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    pixels_.assign(p, p + static_cast<size_t>(w) * static_cast<size_t>(h));
+    ::SelectObject(mem, old);
+  }
+  if (section) ::DeleteObject(section);
+  ::DeleteDC(mem);
+  ::ReleaseDC(nullptr, screen);
+}
+
+COLORREF ScreenPixels::At(int x, int y) const {
+  if (x < area_.left || y < area_.top || x >= area_.right || y >= area_.bottom || pixels_.empty()) return CLR_INVALID;
+  const uint32_t p = pixels_[static_cast<size_t>(y - area_.top) * static_cast<size_t>(area_.right - area_.left) +
+                             static_cast<size_t>(x - area_.left)];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+bool NearColour(COLORREF a, COLORREF b, int tolerance) {
+  if (a == CLR_INVALID || b == CLR_INVALID) return a == b;
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+std::string ColourText(COLORREF c) {
+  if (c == CLR_INVALID) return "(none)";
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+  return text;
 }
 
 }  // namespace runvex::e2e

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "base/engine_ids.h"
@@ -159,6 +160,48 @@ class ControlLog {
  private:
   fs::path path_;
 };
+
+// A window of one colour over the whole virtual screen, made by the test
+// before the projector it starts: whatever a transparent projector leaves
+// uncovered shows this colour. Its own thread keeps it painted.
+class Backdrop {
+ public:
+  explicit Backdrop(COLORREF colour);
+  ~Backdrop();
+  Backdrop(const Backdrop&) = delete;
+  Backdrop& operator=(const Backdrop&) = delete;
+
+ private:
+  COLORREF colour_;
+  HWND hwnd_ = nullptr;
+  std::thread thread_;
+};
+
+// The screen's pixels in a rectangle (screen coordinates), as a person sees
+// them at the moment of the copy: BitBlt from the screen's device context.
+// Under Wine that reads the X root window, which holds the composited
+// picture when a compositing manager runs on the display (scripts/env.sh
+// starts one next to its private Xvfb): layered windows with their
+// per-pixel alpha blended over what lies behind them.
+class ScreenPixels {
+ public:
+  explicit ScreenPixels(const RECT& area);
+  // The whole virtual screen.
+  ScreenPixels();
+  // The colour at a screen point; CLR_INVALID outside the rectangle.
+  COLORREF At(int x, int y) const;
+  COLORREF At(POINT p) const { return At(p.x, p.y); }
+
+ private:
+  RECT area_;
+  std::vector<uint32_t> pixels_;  // top row first, 0x00RRGGBB
+};
+
+// Whether two colours differ by at most `tolerance` in every channel.
+bool NearColour(COLORREF a, COLORREF b, int tolerance = 3);
+// "#RRGGBB" for messages.
+std::string ColourText(COLORREF c);
+
 std::string ClassOf(HWND hwnd);
 RECT WindowRect(HWND hwnd);
 RECT ClientRect(HWND hwnd);
