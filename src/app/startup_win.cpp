@@ -581,6 +581,8 @@ void ShowMainWindow(TfrmMain& w) {
   if (!OnShow(w)) return;
   if (!started_in_tray) {
     ::ShowWindow(w.hwnd, w.config().StartMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    // The first picture does not wait for the movie to change.
+    w.painter.RequestPaint();
     ::UpdateWindow(w.hwnd);
     ::SetForegroundWindow(w.hwnd);
   }

@@ -119,6 +119,7 @@ void OnTrayIcon(TfrmMain& w, LPARAM lp) {
       ::SetWindowPos(w.hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   } else {
     ::ShowWindow(w.hwnd, SW_RESTORE);
+    w.painter.RequestPaint();
     ::SetForegroundWindow(w.hwnd);
   }
 }
@@ -143,7 +144,7 @@ void LayOutMovieArea(TfrmMain& w, Size client, bool force) {
   const Rect r = paint::CentreMovieArea(area, client);
   w.painter.SetMovieArea({r.left, r.top, r.right, r.bottom});
   if (w.state.resize_key) SendKeyMessage(w, WM_KEYUP, w.state.resize_key);
-  ::InvalidateRect(w.hwnd, nullptr, FALSE);
+  w.painter.RequestPaint();
 }
 
 std::optional<Rect> SpriteBounds(TfrmMain& w, const Rect& screen_area) {

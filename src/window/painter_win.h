@@ -96,6 +96,9 @@ class Painter final : public WindowPart, public flash::SiteHost {
   HWND SiteWindow() const override { return hwnd_; }
   RECT SiteRect() const override { return movie_area_; }
   void SiteInvalidate(const RECT* rect) override;
+  // A whole new picture: transparent windows get a paint even when nothing
+  // the system knows of needs one (a layered window, an empty shape).
+  void RequestPaint() { SiteInvalidate(nullptr); }
 
  private:
   void PaintOpaque();
