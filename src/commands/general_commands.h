@@ -1,9 +1,11 @@
-// The general command table, named directly by the movie's FSCommand (and,
-// for parts 2 and 3, also reachable in prefixed form and through "rizazezo").
-//   part 1 (own_text_commands.cpp): movement and menu commands that read the
-//          FSCommand's own argument text;
-//   part 2 (window_commands.cpp): window commands and queries;
-//   part 3 (other_commands.cpp): full screen, notifications and the rest.
+// The general command table, named directly by the movie's FSCommand. It has
+// three groups; the window and the other commands are also reachable in
+// prefixed form and through "rizazezo":
+//   own-text commands (own_text_commands.cpp): movement and menu commands
+//          that read the FSCommand's own argument text;
+//   window commands (window_commands.cpp): placing and querying the window;
+//   other commands (other_commands.cpp): full screen, notifications and the
+//          rest.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-// General table, part 3: full screen, scaling, closing and the window
+// The general table's other commands: full screen, scaling, closing and the window
 // state, joystick switches, the tray balloon and the notification settings.
 #include "commands/command_arguments.h"
 #include "commands/command_text.h"

@@ -1,4 +1,4 @@
-// General table, part 1: "setmovement", "getmovement" and the custom menu
+// The general table's own-text commands: "setmovement", "getmovement" and the custom menu
 // item commands. They read the FSCommand's own argument text and work only
 // as direct FSCommands.
 #include "commands/command_arguments.h"

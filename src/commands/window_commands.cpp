@@ -1,4 +1,4 @@
-// General table, part 2: placing and querying the main window, its z-order
+// The general table's window commands: placing and querying the main window, its z-order
 // behaviour, the desktop rectangles, the window list and the programmed move. Numbers are value
 // arguments; a query sets its completion variable last.
 #include "commands/command_arguments.h"
