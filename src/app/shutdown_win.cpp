@@ -8,32 +8,32 @@
 
 namespace runvex::app {
 
-void OnDestroy(TfrmMain& w) {
-  w.instance_mutex.Reset();
-  ::KillTimer(w.hwnd, ids::kWindowTimerId);
+namespace {
+
+// The control, the tray icon and everything this run wrote go. The control
+// first: it may hold files of the run open.
+void ReleaseRun(TfrmMain& w) {
   if (w.flash) w.flash->Advise(nullptr);
   w.commands.reset();  // it holds the control
   w.painter.SetControl(nullptr);
   w.input.SetControl(nullptr);
   w.flash.reset();
   w.tray.Remove();
-  // Everything this run wrote goes, whether start-up finished or broke off
-  // after extraction.
+  // Whether start-up finished or broke off after extraction.
   w.run_files.RemoveAll(w.program_folder);
+}
+
+}  // namespace
+
+void OnDestroy(TfrmMain& w) {
+  w.instance_mutex.Reset();
+  ::KillTimer(w.hwnd, ids::kWindowTimerId);
+  ReleaseRun(w);
   w.clones.clear();
   dialogs::TSetupFrm::DestroyActive();
   ::PostQuitMessage(0);
 }
 
-void OnEndSession(TfrmMain& w) {
-  // The control may hold files of the run open; it goes first.
-  if (w.flash) w.flash->Advise(nullptr);
-  w.commands.reset();
-  w.painter.SetControl(nullptr);
-  w.input.SetControl(nullptr);
-  w.flash.reset();
-  w.tray.Remove();
-  w.run_files.RemoveAll(w.program_folder);
-}
+void OnEndSession(TfrmMain& w) { ReleaseRun(w); }
 
 }  // namespace runvex::app
