@@ -109,9 +109,15 @@ std::optional<LRESULT> Painter::OnMessage(HWND, UINT msg, WPARAM, LPARAM) {
       if (!ready_) return std::nullopt;
       paint_rate_.CountPaint();
       if (!g_first_paint_posted.exchange(true)) ::PostMessageA(hwnd_, ids::kMsgAfterFirstPaint, 0, 0);
-      if (mode_.opaque) PaintOpaque();
-      else if (mode_.layered) PaintLayered();
-      else PaintRegion();
+      if (mode_.opaque) {
+        PaintOpaque();
+      } else if (painting_) {
+        ::ValidateRect(hwnd_, nullptr);  // a nested paint paints nothing
+      } else {
+        const PaintingGuard guard(painting_);
+        if (mode_.layered) PaintLayered();
+        else PaintRegion();
+      }
       return 0;
     default:
       return std::nullopt;
@@ -129,13 +135,13 @@ void Painter::SiteInvalidate(const RECT* rect) {
   ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_INTERNALPAINT);
 }
 
-void Painter::WindowGeometry(Size& window, POINT& client_origin) const {
+Size Painter::BufferGeometry(POINT& client_origin) const {
   RECT bounds{};
   ::GetWindowRect(hwnd_, &bounds);
   POINT origin{0, 0};
   ::ClientToScreen(hwnd_, &origin);
-  window = {bounds.right - bounds.left, bounds.bottom - bounds.top};
   client_origin = {origin.x - bounds.left, origin.y - bounds.top};
+  return paint::BufferSize({bounds.right - bounds.left, bounds.bottom - bounds.top}, buffer_limit_);
 }
 
 void Painter::DrawMovie(HDC dc, POINT offset) {
@@ -218,15 +224,8 @@ void Painter::PaintOpaque() {
 }
 
 void Painter::PaintLayered() {
-  if (painting_) {
-    ::ValidateRect(hwnd_, nullptr);
-    return;
-  }
-  const PaintingGuard guard(painting_);
-  Size window;
   POINT origin;
-  WindowGeometry(window, origin);
-  const Size size = paint::BufferSize(window, buffer_limit_);
+  const Size size = BufferGeometry(origin);
   const paint::AlphaMethod method =
       paint::ChooseAlphaMethod(mode_.control_major_version, mode_.layered_alpha_mode, paint_rate_.Rate());
   const bool two_buffers = method != paint::AlphaMethod::kPlain;
@@ -301,15 +300,8 @@ void Painter::PaintLayered() {
 }
 
 void Painter::PaintRegion() {
-  if (painting_) {
-    ::ValidateRect(hwnd_, nullptr);
-    return;
-  }
-  const PaintingGuard guard(painting_);
-  Size window;
   POINT origin;
-  WindowGeometry(window, origin);
-  const Size size = paint::BufferSize(window, buffer_limit_);
+  const Size size = BufferGeometry(origin);
   win::MemoryDc mem(nullptr);
   if (!mem || !paint_buffer_.Ensure(size)) {
     // No buffer: the window shows whole, painted as an opaque one.

@@ -104,8 +104,9 @@ class Painter final : public WindowPart, public flash::SiteHost {
   void PaintOpaque();
   void PaintLayered();
   void PaintRegion();
-  // The window's size and where its client area starts inside it.
-  void WindowGeometry(Size& window, POINT& client_origin) const;
+  // The buffer's size for the whole window (clamped to the buffer limit),
+  // and where the client area starts inside the window.
+  Size BufferGeometry(POINT& client_origin) const;
   // The control drawn into `dc` at the movie area moved by `offset`.
   void DrawMovie(HDC dc, POINT offset);
   void DrawMovieCentred(HDC dc);
