@@ -164,30 +164,50 @@ TEST(Painting, EachModeShowsTheMovieOverWhatLiesBehindTheWindow) {
     ASSERT_EQ(ClientRect(w).right, kStageSize.cx);  // stage pixels are client pixels
     ASSERT_EQ(ClientRect(w).bottom, kStageSize.cy);
 
-    const ScreenPixels shot;
-    EXPECT_TRUE(NearColour(shot.At(OnScreen(w, kInSquare)), kShape)) << ColourText(shot.At(OnScreen(w, kInSquare)));
-    EXPECT_TRUE(NearColour(shot.At(OnScreen(w, kInCircle)), kShape)) << ColourText(shot.At(OnScreen(w, kInCircle)));
-    const COLORREF uncovered = mode.transparent ? kBackdrop : kStage;
-    for (POINT stage : kUncovered)
-      EXPECT_TRUE(NearColour(shot.At(OnScreen(w, stage)), uncovered))
-          << "stage " << Where(stage) << ": " << ColourText(shot.At(OnScreen(w, stage)));
-
-    if (mode.layered) {
-      // The pixels around the circle's outline: each is the shape's colour,
-      // the backdrop's, or a mix of the two; some are a mix.
+    // What the circle's outline shows: each pixel around it is the shape's
+    // colour, the backdrop's, or a mix of the two. The compositor may show a
+    // layered window's first updates before it blends them, so the edge is
+    // read again until it settles.
+    struct Edge {
       int blends = 0;
       std::string odd;
+    };
+    auto edge_of = [&](const ScreenPixels& shot) {
+      Edge e;
       for (int y = kCircleCentre.y - kCircleRadius - 2; y <= kCircleCentre.y + kCircleRadius + 2; ++y)
         for (int x = kCircleCentre.x - kCircleRadius - 2; x <= kCircleCentre.x + kCircleRadius + 2; ++x) {
           const double d = std::hypot(x + 0.5 - kCircleCentre.x, y + 0.5 - kCircleCentre.y);
           if (std::abs(d - kCircleRadius) > 1.5) continue;
           const COLORREF c = shot.At(OnScreen(w, {x, y}));
           const auto share = ShareOf(c, kShape, kBackdrop);
-          if (share && *share > 0.1 && *share < 0.9) ++blends;
-          if (!share && odd.size() < 200) odd += Where({x, y}) + "=" + ColourText(c) + " ";
+          if (share && *share > 0.1 && *share < 0.9) ++e.blends;
+          if (!share && e.odd.size() < 200) e.odd += Where({x, y}) + "=" + ColourText(c) + " ";
         }
-      EXPECT_TRUE(odd.empty()) << "neither shape, backdrop nor a mix of them: " << odd;
-      EXPECT_GT(blends, 0);
+      return e;
+    };
+    std::optional<ScreenPixels> shot;
+    if (mode.layered)
+      WaitUntil(
+          [&] {
+            shot.emplace();
+            const Edge e = edge_of(*shot);
+            return e.odd.empty() && e.blends > 0;
+          },
+          10s);
+    else
+      shot.emplace();
+
+    EXPECT_TRUE(NearColour(shot->At(OnScreen(w, kInSquare)), kShape)) << ColourText(shot->At(OnScreen(w, kInSquare)));
+    EXPECT_TRUE(NearColour(shot->At(OnScreen(w, kInCircle)), kShape)) << ColourText(shot->At(OnScreen(w, kInCircle)));
+    const COLORREF uncovered = mode.transparent ? kBackdrop : kStage;
+    for (POINT stage : kUncovered)
+      EXPECT_TRUE(NearColour(shot->At(OnScreen(w, stage)), uncovered))
+          << "stage " << Where(stage) << ": " << ColourText(shot->At(OnScreen(w, stage)));
+    if (mode.layered) {
+      // Some of the outline is a mix: the window's alpha reaches the screen.
+      const Edge e = edge_of(*shot);
+      EXPECT_TRUE(e.odd.empty()) << "neither shape, backdrop nor a mix of them: " << e.odd;
+      EXPECT_GT(e.blends, 0);
     }
     Close(p, w);
   }
