@@ -18,6 +18,11 @@ inline Rect Union(const Rect& a, const Rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+struct Point {
+  int32_t x = 0, y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
 struct Size {
   int32_t width = 0, height = 0;
   friend bool operator==(const Size&, const Size&) = default;

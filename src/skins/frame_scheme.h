@@ -37,6 +37,11 @@ struct BskScheme {
 // message naming what is cut off when the frame section is incomplete.
 BskScheme ParseBsk(std::span<const uint8_t> bytes);
 
+// A ".bsk" file of version 2: the frame section, then each slot's class
+// name and, when the slot has one, its image data.
+std::vector<uint8_t> WriteBsk(std::span<const uint8_t> frame_section,
+                              const std::array<std::optional<SlotImage>, 12>& slots);
+
 // A ":ButtonStream:" slot stream: 32-bit length, class name, image data.
 // Nothing when the stream is too short for its own length.
 std::optional<SlotImage> ParseButtonStream(std::span<const uint8_t> bytes);
