@@ -4,6 +4,7 @@
 #include "app/interception_win.h"
 #include "app/lifecycle_win.h"
 #include "app/not_built_yet.h"
+#include "app/frame_actions_win.h"
 #include "app/window_actions_win.h"
 #include "base/engine_ids.h"
 #include "base/local_files.h"
@@ -61,6 +62,7 @@ LRESULT CALLBACK TfrmMain::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     self = static_cast<TfrmMain*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
     self->hwnd = hwnd;
     self->painter.Attach(hwnd);
+    self->form_edge.Attach(hwnd);
     ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
   if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
@@ -102,9 +104,33 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
       if (auto answer = OnCopyData(*this, lp)) return *answer;
       break;
     case WM_SIZE:
+      form_edge.Refresh();
       if (shown) LayOutMovieArea(*this, {LOWORD(lp), HIWORD(lp)}, false);
       caption.LayOut({LOWORD(lp), HIWORD(lp)});
+      if (wp == SIZE_MAXIMIZED || wp == SIZE_RESTORED) caption.SetMaximized(wp == SIZE_MAXIMIZED || state.full_screen);
       break;
+    case WM_SIZING:
+      OnSizing(*this, wp, reinterpret_cast<RECT*>(lp));
+      return TRUE;
+    case WM_GETMINMAXINFO:
+      if (OnGetMinMaxInfo(*this, reinterpret_cast<MINMAXINFO*>(lp))) return 0;
+      break;
+    case WM_SYSCOMMAND:
+      // A maximised window is not maximised again.
+      if ((wp & 0xFFF0) == SC_MAXIMIZE && ::IsZoomed(hwnd)) return 0;
+      break;
+    case WM_NCLBUTTONDBLCLK:
+      if (!form_edge.hooked()) break;
+      {
+        // A double click on the frame above the movie maximises or restores.
+        POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        ::ScreenToClient(hwnd, &at);
+        if (at.y < painter.movie_area().top) ToggleMaximize(*this);
+      }
+      return 0;
+    case ids::kMsgRedrawMaximize:
+      caption.SetMaximized(::IsZoomed(hwnd) || state.full_screen);
+      return 0;
     case WM_TIMER:
       if (wp == ids::kSecondTimerId) {
         painter.paint_rate().EndSecond();
@@ -135,7 +161,8 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
-  for (window::WindowPart* part : {static_cast<window::WindowPart*>(&painter), static_cast<window::WindowPart*>(&input)})
+  window::WindowPart* const parts[] = {&form_edge, &caption, &painter, &input};
+  for (window::WindowPart* part : parts)
     if (auto handled = part->OnMessage(hwnd, msg, wp, lp)) return *handled;
   return ::DefWindowProcA(hwnd, msg, wp, lp);
 }

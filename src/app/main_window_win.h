@@ -28,6 +28,7 @@
 #include "files/virtual_file_store.h"
 #include "flash/movie_header.h"
 #include "flash/shockwave_flash_win.h"
+#include "frame/form_edge_win.h"
 #include "intercept/intercept_context_win.h"
 #include "menu/custom_menu_items.h"
 #include "payload/config_record.h"
@@ -40,7 +41,7 @@
 
 namespace runvex::app {
 
-class TfrmMain final : public flash::FlashEvents {
+class TfrmMain final : public flash::FlashEvents, public window::CaptionActions, public frame::FrameHost {
  public:
   TfrmMain(HINSTANCE instance, CommandLine command_line);
   ~TfrmMain() override;
@@ -51,6 +52,14 @@ class TfrmMain final : public flash::FlashEvents {
 
   // flash::FlashEvents: the control's FSCommand event.
   void OnFSCommand(const std::wstring& command, const std::wstring& args) override;
+  // window::CaptionActions: the caption buttons, icon and label act.
+  void CaptionClicked(window::CaptionControl control) override;
+  void CaptionLabelDoubleClicked() override;
+  void CaptionChanged() override;
+  // frame::FrameHost: the skinned frame asks about the caption controls and
+  // whether a press on it moves the window.
+  bool ControlAt(POINT client) const override;
+  bool AllowFrameDrag(POINT client) override;
 
   // ---- What a run owns. Start-up fills it in stage order. ----
   HINSTANCE instance;
@@ -103,10 +112,12 @@ class TfrmMain final : public flash::FlashEvents {
   bool frame_timer_fixed = false;
   Size all_monitors;          // the bounding box of all monitors
   Size last_layout_request;   // the client size the movie area was last laid out for
+  Size frame_extra;           // the window's size minus the movie's, as first laid out
 
   // ---- The window's parts, in the order messages are offered to them. ----
-  window::CaptionControls caption;
-  window::Painter painter{caption, clones};
+  frame::TLoxFormEdge form_edge{*this};
+  window::CaptionControls caption{*this};
+  window::Painter painter{caption, form_edge, clones};
   window::InputFilter input;
   desktop::TrayIcon tray;
 

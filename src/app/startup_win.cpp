@@ -9,6 +9,7 @@
 #include "app/initial_layout.h"
 #include "app/interception_win.h"
 #include "app/lifecycle_win.h"
+#include "app/frame_actions_win.h"
 #include "app/main_window_win.h"
 #include "desktop/monitors_win.h"
 #include "app/splash_win.h"
@@ -424,36 +425,23 @@ void LoadCursorFile(TfrmMain& w) {
   ::DeleteFileA(w.router.cursor_path.c_str());
 }
 
-void LoadCaptionControls(TfrmMain& w) {
-  if (w.config().UseFrameScheme() != 1 || !w.router.frame_scheme) return;
-  std::array<std::optional<skins::SlotImage>, 12> slots;
-  const auto& scheme = w.router.frame_scheme->Bytes();
-  if (w.router.frame_scheme_extension == ".bsk") {
-    try {
-      slots = skins::ParseBsk(scheme).slots;
-    } catch (const skins::FrameSchemeError&) {
-      // A scheme that does not read gives buttons without pictures.
-    }
-  } else {
-    for (size_t i = 0; i < slots.size(); ++i)
-      if (w.router.button_slots[i].stream) slots[i] = skins::ParseButtonStream(w.router.button_slots[i].stream->Bytes());
-  }
-  w.caption.Load(w.config(), slots, w.instance);
-}
-
 void LayOutWindow(TfrmMain& w) {
-  LoadCaptionControls(w);
+  LoadFrameScheme(w);
   const Rect mon = w.monitor.monitor;
   Size size;
   if (w.state.always_full_screen) {
     w.state.full_screen_restore_pending = true;
     size = {mon.Width(), mon.Height()};
   } else {
-    RECT outer{0, 0, w.movie_size.width, w.movie_size.height};
+    // The movie area becomes exactly the movie's size: the skinned frame's
+    // parts and the system's frame go around it.
+    const SIZE insets = FrameInsets(w);
+    RECT outer{0, 0, w.movie_size.width + insets.cx, w.movie_size.height + insets.cy};
     ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongA(w.hwnd, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(::GetWindowLongA(w.hwnd, GWL_EXSTYLE)));
     size = {outer.right - outer.left, outer.bottom - outer.top};
     const Size frame_extra{size.width - w.movie_size.width, size.height - w.movie_size.height};
+    w.frame_extra = frame_extra;
     if (w.config().CustomWindowSize()) {
       const Size configured =
           ConfiguredSize(w.config().WindowWidth(), w.config().WindowHeight(), w.config().WindowSizeInPercent(), mon);

@@ -130,7 +130,10 @@ void LayOutMovieArea(TfrmMain& w, Size client, bool force) {
     w.last_layout_request = client;
     force = true;
   }
-  const Size area = paint::MovieAreaSize(client, w.movie_size, w.state.keep_aspect_ratio == 1);
+  // Inside a skinned frame the movie gets the frame's interior.
+  const RECT inner = w.form_edge.hooked() ? w.form_edge.InteriorRect() : RECT{0, 0, client.width, client.height};
+  const Size room{inner.right - inner.left, inner.bottom - inner.top};
+  const Size area = paint::MovieAreaSize(room, w.movie_size, w.state.keep_aspect_ratio == 1);
   const RECT current = w.painter.movie_area();
   if (!force && current.right - current.left == area.width && current.bottom - current.top == area.height) return;
   if (w.flash) {
@@ -141,8 +144,8 @@ void LayOutMovieArea(TfrmMain& w, Size client, bool force) {
       w.flash->SetVariable(w.state.height_variable, std::to_wstring(paint::ToTwips(area.height)));
   }
   if (w.state.resize_key) SendKeyMessage(w, WM_KEYDOWN, w.state.resize_key);
-  const Rect r = paint::CentreMovieArea(area, client);
-  w.painter.SetMovieArea({r.left, r.top, r.right, r.bottom});
+  const Rect r = paint::CentreMovieArea(area, room);
+  w.painter.SetMovieArea({inner.left + r.left, inner.top + r.top, inner.left + r.right, inner.top + r.bottom});
   if (w.state.resize_key) SendKeyMessage(w, WM_KEYUP, w.state.resize_key);
   w.painter.RequestPaint();
 }

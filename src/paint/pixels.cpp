@@ -74,4 +74,28 @@ Pixel Premultiply(Pixel p) {
   return a << 24 | scale(p >> 16 & 0xFFu) << 16 | scale(p >> 8 & 0xFFu) << 8 | scale(p & 0xFFu);
 }
 
+void CopyAround(Pixel* dst, Size dst_size, const Pixel* src, Size src_size, Point at, const Rect& keep) {
+  if (!dst || !src || dst_size.width <= 0 || dst_size.height <= 0) return;
+  // The picture's rows and columns that land inside the buffer.
+  const int64_t x0 = std::max<int64_t>(0, -int64_t{at.x});
+  const int64_t x1 = std::min<int64_t>(src_size.width, int64_t{dst_size.width} - at.x);
+  const int64_t y0 = std::max<int64_t>(0, -int64_t{at.y});
+  const int64_t y1 = std::min<int64_t>(src_size.height, int64_t{dst_size.height} - at.y);
+  if (x0 >= x1 || y0 >= y1) return;
+  // Picture columns [a, b) of a row to buffer columns [at.x + a, at.x + b).
+  auto copy = [&](const Pixel* from, Pixel* to, int64_t a, int64_t b) {
+    if (a < b) std::memcpy(to + (at.x + a), from + a, static_cast<size_t>(b - a) * sizeof(Pixel));
+  };
+  for (int64_t y = y0; y < y1; ++y) {
+    const Pixel* row = src + y * src_size.width;
+    Pixel* out = dst + (int64_t{dst_size.height} - 1 - (y + at.y)) * dst_size.width;
+    if (y >= keep.top && y < keep.bottom && keep.left < keep.right) {
+      copy(row, out, x0, std::min<int64_t>(x1, std::max<int64_t>(x0, keep.left)));
+      copy(row, out, std::max<int64_t>(x0, std::min<int64_t>(x1, keep.right)), x1);
+    } else {
+      copy(row, out, x0, x1);
+    }
+  }
+}
+
 }  // namespace runvex::paint

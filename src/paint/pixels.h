@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/geometry.h"
+
 namespace runvex::paint {
 
 using Pixel = uint32_t;
@@ -34,5 +36,11 @@ void ClearUnchanged(Pixel* drawn, const Pixel* before, size_t count);
 
 // A colour scaled by its own alpha (rounded to the nearest value).
 Pixel Premultiply(Pixel p);
+
+// Copies the picture `src` (top-down rows of `src_size`) into the bottom-up
+// buffer `dst` of `dst_size` with its top-left corner at `at`, except the
+// pixels inside `keep` (picture coordinates), which the buffer keeps.
+// Everything outside the buffer is left out.
+void CopyAround(Pixel* dst, Size dst_size, const Pixel* src, Size src_size, Point at, const Rect& keep);
 
 }  // namespace runvex::paint

@@ -75,6 +75,25 @@ void CaptionControls::Load(const payload::ConfigRecord& config,
        static_cast<uint8_t>(config.CloseButtonAnchors()), config.CloseButtonTransparent() != 0,
        config.CloseButtonTransparentColor()},
   };
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const auto& slot = slots[i];
+    if (!slot) continue;
+    Picture& picture = pictures_[i];
+    if (slot->class_name == "TIcon") {
+      int w = 0, h = 0;
+      picture.icon = DecodeIcon(slot->data, &w, &h);
+      if (picture.icon) {
+        picture.width = w;
+        picture.height = h;
+      }
+    } else if (auto image = DecodeSlot(*slot)) {
+      picture.bitmap.Reset(ToBitmap(*image));
+      if (picture.bitmap) {
+        picture.width = image->width;
+        picture.height = image->height;
+      }
+    }
+  }
   for (int b = 0; b < 3; ++b) {
     ImageButton& button = buttons_[b];
     const ButtonConfig& c = configs[b];
@@ -83,23 +102,9 @@ void CaptionControls::Load(const payload::ConfigRecord& config,
     button.anchors = c.anchors;
     button.transparent = c.transparent;
     button.transparent_colour = ToColorRef(c.colour);
-    int width = 16, height = 14;  // the caption-button size when no picture came
-    if (const auto& slot = slots[kButtonSlots[b]]) {
-      if (slot->class_name == "TIcon") {
-        int w = 0, h = 0;
-        button.picture.icon = DecodeIcon(slot->data, &w, &h);
-        if (button.picture.icon) {
-          width = button.picture.width = w;
-          height = button.picture.height = h;
-        }
-      } else if (auto image = DecodeSlot(*slot)) {
-        button.picture.bitmap.Reset(ToBitmap(*image));
-        if (button.picture.bitmap) {
-          width = button.picture.width = image->width;
-          height = button.picture.height = image->height;
-        }
-      }
-    }
+    const Picture& first = pictures_[kButtonSlots[b]];
+    // The caption-button size when no picture came.
+    const int width = first.width > 0 ? first.width : 16, height = first.height > 0 ? first.height : 14;
     button.design = {c.left, c.top, c.left + width, c.top + height};
   }
 
@@ -150,9 +155,12 @@ void CaptionControls::LayOut(Size client) {
 std::vector<RECT> CaptionControls::PaintedRects() const {
   std::vector<RECT> rects;
   if (!active_) return rects;
-  for (const ImageButton& b : buttons_)
-    if (b.visible && (b.picture.icon || b.picture.bitmap))
-      rects.push_back({b.placed.left, b.placed.top, b.placed.left + b.picture.width, b.placed.top + b.picture.height});
+  for (int i = 0; i < 3; ++i) {
+    const ImageButton& b = buttons_[i];
+    const Picture& p = ShownPicture(i);
+    if (b.visible && (p.icon || p.bitmap))
+      rects.push_back({b.placed.left, b.placed.top, b.placed.left + p.width, b.placed.top + p.height});
+  }
   if (icon_.visible && icon_handle_) rects.push_back(icon_.placed);
   if (label_.visible) rects.push_back(label_.placed);
   return rects;
@@ -162,17 +170,18 @@ void CaptionControls::Paint(HDC dc) const {
   if (!active_) return;
   {
     const win::MemoryDc mem(dc);
-    for (const ImageButton& b : buttons_) {
-      if (b.visible && b.picture.icon)
-        ::DrawIconEx(dc, b.placed.left, b.placed.top, b.picture.icon, b.picture.width, b.picture.height, 0, nullptr,
-                     DI_NORMAL);
-      if (!b.visible || !b.picture.bitmap || !mem) continue;
-      const win::SelectionRestore picture(mem.Get(), b.picture.bitmap.Get());
+    for (int i = 0; i < 3; ++i) {
+      const ImageButton& b = buttons_[i];
+      const Picture& p = ShownPicture(i);
+      if (b.visible && p.icon)
+        ::DrawIconEx(dc, b.placed.left, b.placed.top, p.icon, p.width, p.height, 0, nullptr, DI_NORMAL);
+      if (!b.visible || !p.bitmap || !mem) continue;
+      const win::SelectionRestore picture(mem.Get(), p.bitmap.Get());
       if (b.transparent) {
-        ::TransparentBlt(dc, b.placed.left, b.placed.top, b.picture.width, b.picture.height, mem.Get(), 0, 0,
-                         b.picture.width, b.picture.height, b.transparent_colour);
+        ::TransparentBlt(dc, b.placed.left, b.placed.top, p.width, p.height, mem.Get(), 0, 0, p.width, p.height,
+                         b.transparent_colour);
       } else {
-        ::BitBlt(dc, b.placed.left, b.placed.top, b.picture.width, b.picture.height, mem.Get(), 0, 0, SRCCOPY);
+        ::BitBlt(dc, b.placed.left, b.placed.top, p.width, p.height, mem.Get(), 0, 0, SRCCOPY);
       }
     }
   }
@@ -185,6 +194,150 @@ void CaptionControls::Paint(HDC dc) const {
     ::SetTextColor(dc, label_colour_);
     RECT r = label_.placed;
     ::DrawTextA(dc, label_text_.c_str(), static_cast<int>(label_text_.size()), &r, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
+  }
+}
+
+namespace {
+
+constexpr CaptionControl kButtons[3] = {CaptionControl::kMinimize, CaptionControl::kMaximize,
+                                        CaptionControl::kClose};
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+}  // namespace
+
+int CaptionControls::ShownSlot(CaptionControl button) const {
+  const int i = static_cast<int>(button);
+  if (i > 2) return -1;
+  return ButtonSlot(button, buttons_[i].state, maximized_);
+}
+
+RECT CaptionControls::PlacedRect(CaptionControl control) const {
+  switch (control) {
+    case CaptionControl::kIcon: return icon_.visible ? icon_.placed : RECT{};
+    case CaptionControl::kLabel: return label_.visible ? label_.placed : RECT{};
+    default: {
+      const ImageButton& b = buttons_[static_cast<int>(control)];
+      return b.visible ? b.placed : RECT{};
+    }
+  }
+}
+
+ButtonState CaptionControls::state(CaptionControl button) const {
+  const int i = static_cast<int>(button);
+  return i <= 2 ? buttons_[i].state : ButtonState::kNormal;
+}
+
+// A state whose slot holds no picture shows the button's normal picture.
+const CaptionControls::Picture& CaptionControls::ShownPicture(int button) const {
+  const Picture& shown = pictures_[ButtonSlot(kButtons[button], buttons_[button].state, maximized_)];
+  if (shown.icon || shown.bitmap) return shown;
+  return pictures_[ButtonSlot(kButtons[button], ButtonState::kNormal, maximized_)];
+}
+
+std::optional<CaptionControl> CaptionControls::ControlAt(POINT client) const {
+  if (!active_) return std::nullopt;
+  for (int i = 0; i < 3; ++i)
+    if (buttons_[i].visible && Inside(buttons_[i].placed, client)) return kButtons[i];
+  if (icon_.visible && icon_handle_ && Inside(icon_.placed, client)) return CaptionControl::kIcon;
+  if (label_.visible && Inside(label_.placed, client)) return CaptionControl::kLabel;
+  return std::nullopt;
+}
+
+void CaptionControls::SetState(int button, ButtonState state) {
+  if (buttons_[button].state == state) return;
+  const int before = ButtonSlot(kButtons[button], buttons_[button].state, maximized_);
+  buttons_[button].state = state;
+  if (before != ButtonSlot(kButtons[button], state, maximized_)) actions_.CaptionChanged();
+}
+
+void CaptionControls::SetMaximized(bool maximized) {
+  if (maximized_ == maximized) return;
+  maximized_ = maximized;
+  // The maximise button goes back to its released picture in the new column.
+  buttons_[1].state = ButtonState::kNormal;
+  if (active_) actions_.CaptionChanged();
+}
+
+void CaptionControls::HoverOver(std::optional<CaptionControl> control) {
+  if (!active_ || control == hovered_) return;
+  if (hovered_ && static_cast<int>(*hovered_) <= 2) SetState(static_cast<int>(*hovered_), ButtonState::kNormal);
+  hovered_ = control;
+  if (control && static_cast<int>(*control) <= 2) SetState(static_cast<int>(*control), ButtonState::kHover);
+}
+
+std::optional<LRESULT> CaptionControls::OnMessage(HWND hwnd, UINT msg, WPARAM, LPARAM lp) {
+  if (!active_) return std::nullopt;
+  const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+  switch (msg) {
+    case WM_MOUSEMOVE: {
+      if (pressed_) {
+        // A pressed button shows pressed while the mouse stays on it.
+        const bool on = ControlAt(p) == kButtons[*pressed_];
+        SetState(*pressed_, on ? ButtonState::kPressed : ButtonState::kNormal);
+        return 0;
+      }
+      if (::GetCapture() && ::GetCapture() != hwnd) return std::nullopt;
+      const auto control = ControlAt(p);
+      HoverOver(control);
+      if (control) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+        ::TrackMouseEvent(&track);
+        return 0;
+      }
+      return std::nullopt;
+    }
+    case WM_MOUSELEAVE:
+    case WM_NCMOUSEMOVE:
+      if (!pressed_) HoverOver(std::nullopt);
+      return std::nullopt;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const auto control = ControlAt(p);
+      if (!control) return std::nullopt;
+      if (*control == CaptionControl::kLabel) {
+        if (msg == WM_LBUTTONDBLCLK) {
+          actions_.CaptionLabelDoubleClicked();
+          return 0;
+        }
+        return std::nullopt;  // a press on the label drags the window
+      }
+      if (*control == CaptionControl::kIcon) return 0;  // the icon acts on release
+      pressed_ = static_cast<int>(*control);
+      ::SetCapture(hwnd);
+      SetState(*pressed_, ButtonState::kPressed);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      const auto control = ControlAt(p);
+      if (!pressed_) {
+        if (control == CaptionControl::kIcon) {
+          actions_.CaptionClicked(CaptionControl::kIcon);
+          return 0;
+        }
+        return std::nullopt;
+      }
+      const int button = *pressed_;
+      pressed_.reset();
+      if (::GetCapture() == hwnd) ::ReleaseCapture();
+      SetState(button, control == kButtons[button] ? ButtonState::kHover : ButtonState::kNormal);
+      hovered_ = control == kButtons[button] ? control : std::nullopt;
+      if (control == kButtons[button]) actions_.CaptionClicked(kButtons[button]);
+      return 0;
+    }
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (ControlAt(p) != CaptionControl::kIcon) return std::nullopt;
+      if (msg == WM_RBUTTONUP) actions_.CaptionClicked(CaptionControl::kIcon);
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (pressed_ && reinterpret_cast<HWND>(lp) != hwnd) {
+        SetState(*pressed_, ButtonState::kNormal);
+        pressed_.reset();
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -2,7 +2,9 @@
 // maximise and close images, the program icon and the caption label. They
 // are not windows of their own: the main window paints them over the movie
 // at places laid out for the design client size and moved with the anchors
-// when the client size differs.
+// when the client size differs. Each button shows its normal, pressed or
+// hover picture from the scheme's twelve button slots, and its click acts
+// on the window through CaptionActions.
 #pragma once
 
 #include <windows.h>
@@ -16,16 +18,29 @@
 #include "base/win_handles.h"
 #include "payload/config_record.h"
 #include "skins/frame_scheme.h"
+#include "window/caption_buttons.h"
+#include "window/window_part_win.h"
 
 namespace runvex::window {
 
-class CaptionControls {
+// What the caption controls do to the window.
+class CaptionActions {
+ public:
+  virtual ~CaptionActions() = default;
+  virtual void CaptionClicked(CaptionControl control) = 0;
+  // The label was double-clicked.
+  virtual void CaptionLabelDoubleClicked() = 0;
+  // A button's picture changed: the window paints it again.
+  virtual void CaptionChanged() = 0;
+};
+
+class CaptionControls final : public WindowPart {
  public:
   // The slots of the minimise, maximise and close pictures as first shown.
   static constexpr int kButtonSlots[3] = {0, 2, 6};
 
-  CaptionControls() = default;
-  ~CaptionControls() {
+  explicit CaptionControls(CaptionActions& actions) : actions_(actions) {}
+  ~CaptionControls() override {
     if (icon_handle_) ::DestroyIcon(icon_handle_);
   }
   CaptionControls(const CaptionControls&) = delete;
@@ -43,7 +58,24 @@ class CaptionControls {
   std::vector<RECT> PaintedRects() const;
   // The caption label's new text (the movie's caption command).
   void SetLabelText(const std::string& text) { label_text_ = text; }
+  // Whether the controls were loaded (a frame scheme is in use).
+  bool active() const { return active_; }
+  // The visible control at a client point, the buttons first.
+  std::optional<CaptionControl> ControlAt(POINT client) const;
+  // The maximise button shows the maximised column while the window is
+  // maximised or full screen.
+  void SetMaximized(bool maximized);
+  // The control under the mouse shows its hover picture, the one it left its
+  // normal picture again (none: the mouse is over no control).
+  void HoverOver(std::optional<CaptionControl> control);
+  ButtonState state(CaptionControl button) const;
+  // Where a control is laid out, client coordinates (empty when hidden).
+  RECT PlacedRect(CaptionControl control) const;
+  // The slot whose picture a button shows now.
+  int ShownSlot(CaptionControl button) const;
 
+  // Mouse presses, releases and moves over the controls.
+  std::optional<LRESULT> OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   struct Picture {
@@ -64,11 +96,18 @@ class CaptionControls {
     RECT placed{};
   };
   struct ImageButton : Control {
-    Picture picture;
     bool transparent = false;
     COLORREF transparent_colour = 0;
+    ButtonState state = ButtonState::kNormal;
   };
+  const Picture& ShownPicture(int button) const;
+  void SetState(int button, ButtonState state);
 
+  CaptionActions& actions_;
+  std::array<Picture, 12> pictures_;
+  bool maximized_ = false;
+  std::optional<int> pressed_;  // the button the left button went down on
+  std::optional<CaptionControl> hovered_;
   bool active_ = false;
   Size design_;
   std::array<ImageButton, 3> buttons_;

@@ -7,6 +7,7 @@
 
 #include "base/dynamic_api_win.h"
 #include "base/engine_ids.h"
+#include "base/region_win.h"
 #include "flash/shockwave_flash_win.h"
 #include "paint/pixels.h"
 #include "paint/region_rects.h"
@@ -20,22 +21,6 @@ std::atomic<bool> g_first_paint_posted{false};
 // A COLORREF (0x00BBGGRR) as a buffer pixel (0xAARRGGBB) with alpha 0.
 paint::Pixel PixelOf(COLORREF c) {
   return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-// One region from rectangles in window coordinates; an empty region for none.
-HRGN RegionOf(const std::vector<Rect>& rects, const Rect& bounds) {
-  if (rects.empty()) return ::CreateRectRgn(0, 0, 0, 0);
-  const size_t bytes = sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT);
-  std::vector<uint8_t> data(bytes);
-  auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
-  header->dwSize = sizeof(RGNDATAHEADER);
-  header->iType = RDH_RECTANGLES;
-  header->nCount = static_cast<DWORD>(rects.size());
-  header->nRgnSize = 0;
-  header->rcBound = {bounds.left, bounds.top, bounds.right, bounds.bottom};
-  auto* out = reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER));
-  for (size_t i = 0; i < rects.size(); ++i) out[i] = {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
-  return ::ExtCreateRegion(nullptr, static_cast<DWORD>(bytes), reinterpret_cast<const RGNDATA*>(data.data()));
 }
 
 // Raises the GUI thread's priority while the window's shape and picture
@@ -109,7 +94,9 @@ std::optional<LRESULT> Painter::OnMessage(HWND, UINT msg, WPARAM, LPARAM) {
       if (!ready_) return std::nullopt;
       paint_rate_.CountPaint();
       if (!g_first_paint_posted.exchange(true)) ::PostMessageA(hwnd_, ids::kMsgAfterFirstPaint, 0, 0);
-      if (mode_.opaque) {
+      // A window inside a skinned frame is shaped by the frame, not by the
+      // movie's pixels.
+      if (mode_.opaque || (!mode_.layered && frame_.hooked())) {
         PaintOpaque();
       } else if (painting_) {
         ::ValidateRect(hwnd_, nullptr);  // a nested paint paints nothing
@@ -152,8 +139,9 @@ void Painter::DrawMovie(HDC dc, POINT offset) {
 }
 
 void Painter::DrawMovieCentred(HDC dc) {
-  RECT client{};
-  ::GetClientRect(hwnd_, &client);
+  // The frame first; the bars fill what lies inside it around the movie.
+  frame_.Paint(dc, {0, 0});
+  const RECT client = frame_.InteriorRect();
   const RECT movie = movie_area_;
   // Black bars around the movie.
   const RECT bars[4] = {{client.left, client.top, client.right, movie.top},
@@ -280,6 +268,13 @@ void Painter::PaintLayered() {
         ::GdiFlush();
         break;
     }
+    if (frame_.hooked() && !frame_.layered_pixels().empty()) {
+      // The frame around the movie: its own pixels, opaque except where the
+      // key colour cuts it.
+      const RECT inner = frame_.InteriorRect();
+      paint::CopyAround(pixels, size, frame_.layered_pixels().data(), frame_.picture_size(), {origin.x, origin.y},
+                        {inner.left, inner.top, inner.right, inner.bottom});
+    }
     PaintCaption(mem.Get(), origin);
     POINT destination{bounds.left, bounds.top};
     if (move_ && move_->pending) destination = {move_->target_x, move_->target_y};
@@ -326,7 +321,7 @@ void Painter::PaintRegion() {
       // The shape is in window coordinates, so that it matches the movie
       // whether or not the window has a frame; a buffer too wide for a
       // region leaves the window whole.
-      HRGN region = opaque ? RegionOf(opaque->rects, opaque->bounds) : nullptr;
+      HRGN region = opaque ? win::RegionFromRects(opaque->rects) : nullptr;
       ::SetWindowRgn(hwnd_, region, FALSE);  // the system owns the region now
       win::WindowDc dc(hwnd_);
       RECT client{};

@@ -7,6 +7,11 @@
 //    to the window with UpdateLayeredWindow;
 //  - region (a transparent window without layered windows): the movie
 //    painted into the buffer, the window cut to the buffer's opaque pixels.
+// A skinned frame, while it shows, is painted under the movie and decides
+// the window's outline: its key-coloured pixels are cut out (by its region,
+// and in a layered window by their alpha too); the movie inside the frame
+// keeps its own alpha in a layered window, and a window that would be cut to
+// the movie's pixels shows the movie whole inside the frame instead.
 // Every painted frame also goes to the clone windows on further monitors.
 // The painter is the control's site host too: it tells the control where
 // it lives (the movie area) and repaints what the control invalidates.
@@ -24,6 +29,7 @@
 #include "commands/command_host.h"
 #include "dialogs/clone_window_win.h"
 #include "flash/flash_site_win.h"
+#include "frame/form_edge_win.h"
 #include "paint/movie_area.h"
 #include "window/caption_controls_win.h"
 #include "window/window_part_win.h"
@@ -63,8 +69,9 @@ struct PaintMode {
 
 class Painter final : public WindowPart, public flash::SiteHost {
  public:
-  Painter(CaptionControls& caption, std::vector<std::unique_ptr<dialogs::TfrmClone>>& clones)
-      : caption_(caption), clones_(clones) {}
+  Painter(CaptionControls& caption, const frame::TLoxFormEdge& frame,
+          std::vector<std::unique_ptr<dialogs::TfrmClone>>& clones)
+      : caption_(caption), frame_(frame), clones_(clones) {}
 
   void Attach(HWND hwnd) { hwnd_ = hwnd; }
   void SetControl(flash::TShockwaveFlash* control) { control_ = control; }
@@ -117,6 +124,7 @@ class Painter final : public WindowPart, public flash::SiteHost {
   void FinishPendingMove();
 
   CaptionControls& caption_;
+  const frame::TLoxFormEdge& frame_;
   std::vector<std::unique_ptr<dialogs::TfrmClone>>& clones_;
   HWND hwnd_ = nullptr;
   flash::TShockwaveFlash* control_ = nullptr;

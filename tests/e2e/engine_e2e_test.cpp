@@ -101,59 +101,6 @@ TEST(EngineRuns, ThePayloadCursorBecomesTheWindowsCursorAndItsFileIsDeleted) {
   EXPECT_EQ(p.Wait(), 0u);
 }
 
-// A 24-bit Windows bitmap file of one colour (0xRRGGBB).
-std::vector<uint8_t> SolidBmp(int w, int h, uint32_t rgb) {
-  const int row = (w * 3 + 3) & ~3;
-  const uint32_t size = 54 + static_cast<uint32_t>(row * h);
-  std::vector<uint8_t> f(size, 0);
-  auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i)); };
-  f[0] = 'B'; f[1] = 'M';
-  put32(2, size); put32(10, 54); put32(14, 40); put32(18, static_cast<uint32_t>(w)); put32(22, static_cast<uint32_t>(h));
-  f[26] = 1; f[28] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &f[54 + static_cast<size_t>(y * row + x * 3)];
-      p[0] = rgb & 0xFF; p[1] = (rgb >> 8) & 0xFF; p[2] = (rgb >> 16) & 0xFF;
-    }
-  return f;
-}
-
-TEST(EngineRuns, FrameSchemeCaptionButtonIsPaintedWhereItsAnchorsPutIt) {
-  Scratch s;
-  // The close button is laid out for a client 600 wide, anchored right and top.
-  const std::vector<uint8_t> record = RecordBuilder()
-                                          .Set(Field::UseFrameScheme, 1)
-                                          .Set(Field::ShowCloseButton, 1)
-                                          .Set(Field::CloseButtonAnchors, 4 | 2)
-                                          .Set(Field::CloseButtonLeft, 500)
-                                          .Set(Field::CloseButtonTop, 6)
-                                          .Set(Field::DesignClientWidth, 600)
-                                          .Set(Field::DesignClientHeight, 400)
-                                          .Bytes();
-  std::vector<uint8_t> slot = {7, 0, 0, 0, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
-  const std::vector<uint8_t> bmp = SolidBmp(16, 14, 0x0000FF);
-  slot.insert(slot.end(), bmp.begin(), bmp.end());
-  Process p = StartProjector(s, record, Movie(""),
-                             {{"frame.bsc", payload::kPrefixFrameScheme, std::vector<uint8_t>(64, 0)},
-                              {"close.bmp", ButtonSlotTag(6), slot}});
-  HWND w = p.WaitForWindow(ids::kMainWindowClass);
-  ASSERT_TRUE(w);
-  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
-  // The client is 550 wide, so the right-anchored button moves 50 pixels left.
-  auto pixel_at = [&](int x, int y) {
-    POINT pt{x, y};
-    ::ClientToScreen(w, &pt);
-    HDC screen = ::GetDC(nullptr);
-    const COLORREF c = ::GetPixel(screen, pt.x, pt.y);
-    ::ReleaseDC(nullptr, screen);
-    return c;
-  };
-  EXPECT_TRUE(WaitUntil([&] { return pixel_at(458, 12) == RGB(0, 0, 255); }, 10s)) << std::hex << pixel_at(458, 12);
-  EXPECT_NE(pixel_at(508, 12), RGB(0, 0, 255));
-  ::PostMessageA(w, WM_CLOSE, 0, 0);
-  EXPECT_EQ(p.Wait(), 0u);
-}
-
 TEST(EngineRuns, ParamVariablesReachTheMovieAndFSCommandQuitEndsIt) {
   Scratch s;
   const ControlLog log(s);

@@ -48,6 +48,7 @@ TEST(Startup, DamagedItemsNeitherStopNorCrashTheProgram) {
     std::optional<std::vector<uint8_t>> record;
     std::vector<uint8_t> movie;
     std::vector<PayloadItem> items;
+    const char* reported = nullptr;  // the message a damaged frame scheme shows
   };
   const std::vector<uint8_t> skin_record = RecordBuilder()
                                               .Set(Field::UseFrameScheme, 1)
@@ -65,20 +66,22 @@ TEST(Startup, DamagedItemsNeitherStopNorCrashTheProgram) {
       {"notswf", RecordBuilder().Bytes(), {'N', 'O', 'T', ' ', 'A', ' ', 'S', 'W', 'F'}, {}},
       {"shortrecord", std::vector<uint8_t>(100, 0), TinyMovie(6), {}},
       {"norecord", std::nullopt, TinyMovie(6), {}},
-      {"badbsk", skin_record, TinyMovie(6), {{"frame.bsk", payload::kPrefixFrameScheme, junk}}},
+      {"badbsk", skin_record, TinyMovie(6), {{"frame.bsk", payload::kPrefixFrameScheme, junk}}, "Invalid signature"},
       {"badslots",
        skin_record,
        TinyMovie(6),
        {{"frame.bsc", payload::kPrefixFrameScheme, junk},
         {"min.bmp", ButtonSlotTag(0), bad_slot},
         {"max.jpg", ButtonSlotTag(2), bad_jpeg},
-        {"close.ico", ButtonSlotTag(6), bad_icon}}},
+        {"close.ico", ButtonSlotTag(6), bad_icon}},
+       "Bad border scheme format!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scratch s;
     const auto before = RuntimeFolders();
     Process p = StartProjector(s, c.record, c.movie, c.items);
+    if (c.reported) EXPECT_EQ(p.AnswerMessageBox("OK"), c.reported);
     HWND w = p.WaitForWindow(ids::kMainWindowClass);
     ASSERT_TRUE(w);
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));

@@ -10,6 +10,7 @@
 #include "paint/pixels.h"
 #include "paint/region_rects.h"
 #include "paint/sprite_bounds.h"
+#include "window/caption_buttons.h"
 
 using namespace runvex;
 using namespace runvex::paint;
@@ -82,6 +83,66 @@ TEST(PixelPasses, ChangeKeyedClearsWhatTheMovieDidNotTouch) {
   Fill(filled.data(), 8, kOpaqueWhite);
   EXPECT_EQ(filled.back(), 1u);
   EXPECT_EQ(filled.front(), kOpaqueWhite);
+}
+
+// A frame picture copied around the movie into a bottom-up buffer: the
+// kept rectangle and everything outside the buffer stay untouched, also for
+// a picture placed partly off the buffer.
+TEST(PixelPasses, CopyAroundKeepsTheInteriorAndClipsToTheBuffer) {
+  using runvex::paint::CopyAround;
+  const runvex::Size dst_size{6, 4};
+  const runvex::Size src_size{4, 3};
+  std::vector<uint32_t> src(12);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = 0x100 + static_cast<uint32_t>(i);  // row-major, top row first
+  struct Case {
+    runvex::Point at;
+    runvex::Rect keep;
+    std::vector<uint32_t> expected_top_down;  // 0: untouched
+  };
+  const Case cases[] = {
+      // Placed at (1, 1), the middle two pixels of the second row kept.
+      {{1, 1}, {1, 1, 3, 2},
+       {0, 0, 0, 0, 0, 0,
+        0, 0x100, 0x101, 0x102, 0x103, 0,
+        0, 0x104, 0, 0, 0x107, 0,
+        0, 0x108, 0x109, 0x10A, 0x10B, 0}},
+      // Half off the left and the bottom edge, nothing kept.
+      {{-2, 2}, {0, 0, 0, 0},
+       {0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0,
+        0x102, 0x103, 0, 0, 0, 0,
+        0x106, 0x107, 0, 0, 0, 0}},
+      // Entirely off the buffer.
+      {{6, 0}, {0, 0, 0, 0}, std::vector<uint32_t>(24, 0)},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> dst(24, 0);
+    CopyAround(dst.data(), dst_size, src.data(), src_size, c.at, c.keep);
+    std::vector<uint32_t> top_down;
+    for (int y = dst_size.height - 1; y >= 0; --y)
+      top_down.insert(top_down.end(), dst.begin() + y * dst_size.width, dst.begin() + (y + 1) * dst_size.width);
+    EXPECT_EQ(top_down, c.expected_top_down) << c.at.x << "," << c.at.y;
+  }
+}
+
+TEST(CaptionButtons, EachStateShowsItsSlot) {
+  using runvex::window::ButtonSlot;
+  using C = runvex::window::CaptionControl;
+  using S = runvex::window::ButtonState;
+  struct Case {
+    C button;
+    bool maximized;
+    int normal, pressed, hover;
+  };
+  const Case cases[] = {{C::kMinimize, false, 0, 1, 8}, {C::kMinimize, true, 0, 1, 8},
+                        {C::kMaximize, false, 2, 3, 9}, {C::kMaximize, true, 4, 5, 10},
+                        {C::kClose, false, 6, 7, 11},   {C::kClose, true, 6, 7, 11}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ButtonSlot(c.button, S::kNormal, c.maximized), c.normal);
+    EXPECT_EQ(ButtonSlot(c.button, S::kPressed, c.maximized), c.pressed);
+    EXPECT_EQ(ButtonSlot(c.button, S::kHover, c.maximized), c.hover);
+  }
+  EXPECT_EQ(ButtonSlot(C::kLabel, S::kHover, false), -1);
 }
 
 TEST(PixelPasses, PremultiplyRoundsToNearest) {
