@@ -47,10 +47,7 @@ int32_t FillWidth(int32_t percent, int32_t content_width);
 // Top-left corner of a width x height window centred on `owner` (halves
 // truncated), then moved inside `work` where it would stick out, so that a
 // window centred on an off-screen or minimised owner is still seen.
-struct Point {
-  int32_t x = 0, y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
+using runvex::Point;
 Point CentreOn(const Rect& owner, int32_t width, int32_t height, const Rect& work);
 
 }  // namespace runvex::dialogs
