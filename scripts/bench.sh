@@ -5,7 +5,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
 bash scripts/setup.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNVEX_BENCH=ON >/dev/null
-cmake --build build/bench --target bench_payload extract_peak_memory bench_file_store bench_dispatcher bench_paint
+cmake --build build/bench --target bench_payload extract_peak_memory bench_file_store bench_dispatcher bench_paint bench_frame
 build/bench/bin/bench_payload "$@"
 # The virtual file store at 2,000,000 entries; prints its figures at the end.
 build/bench/bin/bench_file_store
@@ -14,6 +14,9 @@ build/bench/bin/bench_dispatcher
 # The exact-alpha pass against memcpy and the opaque rectangles against one
 # read pass, over screen-sized buffers.
 build/bench/bin/bench_paint
+# The window's shape cut from a 1920x1080 frame picture by its key colour
+# against one read pass, and composing the frame against a copy of it.
+build/bench/bin/bench_frame
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 for mib in 16 256; do

@@ -27,7 +27,9 @@ Rect Interior(const skins::BorderScheme& scheme, Size client);
 // picture), the top strip between the corners, the top corner and its mirror,
 // the side strip and its mirror, the bottom corner and its mirror and the
 // bottom strip. Pixels no picture covers keep `form_colour`. Empty for an
-// empty client area or a scheme that is not a frame set.
+// empty client area, one of more than kMaxFramePixels, or a scheme that is
+// not a frame set.
+inline constexpr uint64_t kMaxFramePixels = uint64_t{1} << 27;
 skins::Image ComposeFrame(const skins::BorderScheme& scheme, Size client, uint32_t form_colour_rgb);
 
 // The colours cut out of the window: for each of red, green and blue,

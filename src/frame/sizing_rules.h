@@ -29,7 +29,8 @@ struct SizingRules {
   bool keep_aspect = false;
   Size movie;     // the movie's size in pixels (aspect)
   Size extra;     // the frame parts around the movie area
-  Size maximum;   // the bounding size of all monitors
+  Size maximum;   // the bounding size of all monitors; 0 or less on an axis: none known
+                  // (only the minimum applies there); below the minimum, the minimum wins
   Rect window;    // the window's rectangle before this sizing step
   Point cursor;   // the cursor, screen coordinates
 };

@@ -46,12 +46,19 @@ struct BorderScheme {
   Image& Picture(FramePicture p) { return pictures[static_cast<int>(p)]; }
 };
 
+// What a picture block holds.
+enum class PictureFormat { kEmpty, kBitmap, kJpeg };
+
 // Reads a scheme into `into`. A wrong magic (or a stream too short for it)
 // answers kBadBorderSchemeFormat and leaves `into` as it was. A stream cut
 // off later, a picture that does not decode or a scheme beyond
 // kMaxSchemePixels answers an error naming the field, and what was read
-// before it stays in `into`. Nothing on success.
-std::optional<std::string> ReadBorderScheme(std::span<const uint8_t> bytes, BorderScheme& into);
+// before it stays in `into` (the field named keeps its old value). Nothing on
+// success. A block shorter than eight bytes that is all zero, and a block
+// whose eight-byte header is followed by nothing, are empty pictures too.
+// `formats`, when given, receives the format of each picture read.
+std::optional<std::string> ReadBorderScheme(std::span<const uint8_t> bytes, BorderScheme& into,
+                                            std::array<PictureFormat, kFramePictureCount>* formats = nullptr);
 
 // What an author's files give the writer: each picture's file bytes (a
 // ".bmp" file, or a JPEG file when `jpeg`), empty for no picture.
@@ -65,6 +72,9 @@ struct BorderSchemeFiles {
   int32_t tolerance = 0;
   bool transparent = false;
 };
+// The scheme stream of those files: a bitmap block is the file itself (a
+// .bmp file starts "BM"), a JPEG block the eight-byte header (0, 2) and the
+// file, no picture eight zero bytes.
 std::vector<uint8_t> WriteBorderScheme(const BorderSchemeFiles& files);
 
 }  // namespace runvex::skins

@@ -56,6 +56,31 @@ BskScheme ParseBsk(std::span<const uint8_t> bytes) {
   return s;
 }
 
+std::vector<uint8_t> WriteBsk(std::span<const uint8_t> frame_section,
+                              const std::array<std::optional<SlotImage>, 12>& slots) {
+  std::vector<uint8_t> out;
+  const auto put32 = [&out](size_t x) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(x >> shift));
+  };
+  const auto put_block = [&](std::span<const uint8_t> b) {
+    put32(b.size());
+    out.insert(out.end(), b.begin(), b.end());
+  };
+  put32(kBskSignature);
+  put32(2);
+  put_block(frame_section);
+  for (const auto& slot : slots) {
+    // A slot without a class name is read back as empty, data or not.
+    if (!slot || slot->class_name.empty()) {
+      put32(0);
+      continue;
+    }
+    put_block(std::span(reinterpret_cast<const uint8_t*>(slot->class_name.data()), slot->class_name.size()));
+    put_block(slot->data);
+  }
+  return out;
+}
+
 std::optional<SlotImage> ParseButtonStream(std::span<const uint8_t> bytes) {
   Reader r(bytes);
   const auto name = r.Block();

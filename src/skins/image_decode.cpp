@@ -1,5 +1,7 @@
 #include "skins/image_decode.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -13,27 +15,69 @@ namespace {
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-constexpr int32_t kMaxSide = 16384;  // far beyond any caption button
+void Put16(std::vector<uint8_t>& v, uint32_t x) {
+  v.push_back(static_cast<uint8_t>(x));
+  v.push_back(static_cast<uint8_t>(x >> 8));
+}
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+  Put16(v, x & 0xFFFF);
+  Put16(v, x >> 16);
+}
+
+constexpr int32_t kMaxSide = kMaxPictureSide;  // far beyond any caption button or frame part
+
+// The file and info headers of a .bmp file, as far as the decoder reads them.
+struct BmpHeader {
+  uint32_t pixel_offset, info_size;
+  int32_t width, raw_height;
+  uint16_t bpp;
+  uint32_t compression, colors_used;
+};
+
+std::optional<BmpHeader> ReadBmpHeader(std::span<const uint8_t> b) {
+  if (b.size() < 14 + 40 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
+  BmpHeader h;
+  h.pixel_offset = Le32(&b[10]);
+  const uint8_t* info = &b[14];
+  h.info_size = Le32(info);
+  if (h.info_size < 40 || 14 + static_cast<uint64_t>(h.info_size) > b.size()) return std::nullopt;
+  h.width = static_cast<int32_t>(Le32(info + 4));
+  h.raw_height = static_cast<int32_t>(Le32(info + 8));
+  h.bpp = Le16(info + 14);
+  h.compression = Le32(info + 16);
+  h.colors_used = Le32(info + 32);
+  return h;
+}
+
+bool TooMany(int64_t width, int64_t height, uint64_t max_pixels) {
+  return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > max_pixels;
+}
 
 }  // namespace
 
-std::optional<Image> DecodeBmp(std::span<const uint8_t> b) {
-  if (b.size() < 14 + 40 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
-  const uint32_t pixel_offset = Le32(&b[10]);
-  const uint8_t* info = &b[14];
-  const uint32_t info_size = Le32(info);
-  if (info_size < 40 || 14 + static_cast<uint64_t>(info_size) > b.size()) return std::nullopt;
-  const int32_t width = static_cast<int32_t>(Le32(info + 4));
-  const int32_t raw_height = static_cast<int32_t>(Le32(info + 8));
-  const uint16_t bpp = Le16(info + 14);
-  const uint32_t compression = Le32(info + 16);
-  uint32_t colors_used = Le32(info + 32);
+std::optional<Size> BmpHeaderSize(std::span<const uint8_t> b) {
+  const auto h = ReadBmpHeader(b);
+  if (!h || h->raw_height == INT32_MIN) return std::nullopt;
+  return Size{h->width, h->raw_height < 0 ? -h->raw_height : h->raw_height};
+}
+
+std::optional<Image> DecodeBmp(std::span<const uint8_t> b, uint64_t max_pixels) {
+  const auto header = ReadBmpHeader(b);
+  if (!header) return std::nullopt;
+  const uint32_t pixel_offset = header->pixel_offset;
+  const uint32_t info_size = header->info_size;
+  const int32_t width = header->width;
+  const int32_t raw_height = header->raw_height;
+  const uint16_t bpp = header->bpp;
+  const uint32_t compression = header->compression;
+  uint32_t colors_used = header->colors_used;
   if (width <= 0 || width > kMaxSide || raw_height == 0 || raw_height < -kMaxSide || raw_height > kMaxSide)
     return std::nullopt;
   if (compression != 0 && !(compression == 3 && (bpp == 32 || bpp == 16))) return std::nullopt;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return std::nullopt;
   const bool top_down = raw_height < 0;
   const int32_t height = top_down ? -raw_height : raw_height;
+  if (TooMany(width, height, max_pixels)) return std::nullopt;
 
   std::vector<uint32_t> palette;
   if (bpp <= 8) {
@@ -85,7 +129,27 @@ void OnJpegMessage(j_common_ptr) {}
 
 }  // namespace
 
-std::optional<Image> DecodeJpeg(std::span<const uint8_t> bytes) {
+std::optional<Size> JpegHeaderSize(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 4 || bytes.size() > 0x7FFFFFFF) return std::nullopt;
+  jpeg_decompress_struct cinfo{};
+  JpegError err{};
+  cinfo.err = jpeg_std_error(&err.base);
+  err.base.error_exit = OnJpegError;
+  err.base.output_message = OnJpegMessage;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return std::nullopt;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  const Size size{static_cast<int32_t>(std::min<JDIMENSION>(cinfo.image_width, INT32_MAX)),
+                  static_cast<int32_t>(std::min<JDIMENSION>(cinfo.image_height, INT32_MAX))};
+  jpeg_destroy_decompress(&cinfo);
+  return size;
+}
+
+std::optional<Image> DecodeJpeg(std::span<const uint8_t> bytes, uint64_t max_pixels) {
   if (bytes.size() < 4 || bytes.size() > 0x7FFFFFFF) return std::nullopt;
   jpeg_decompress_struct cinfo{};
   JpegError err{};
@@ -107,7 +171,8 @@ std::optional<Image> DecodeJpeg(std::span<const uint8_t> bytes) {
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
   if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > static_cast<JDIMENSION>(kMaxSide) ||
-      cinfo.image_height > static_cast<JDIMENSION>(kMaxSide)) {
+      cinfo.image_height > static_cast<JDIMENSION>(kMaxSide) ||
+      TooMany(cinfo.image_width, cinfo.image_height, max_pixels)) {
     jpeg_destroy_decompress(&cinfo);
     return std::nullopt;
   }
@@ -129,6 +194,44 @@ std::optional<Image> DecodeJpeg(std::span<const uint8_t> bytes) {
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return std::move(state->img);
+}
+
+std::vector<uint8_t> EncodeBmp(const Image& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return {};
+  const uint64_t wide_stride = (static_cast<uint64_t>(image.width) * 3 + 3) & ~uint64_t{3};
+  if (wide_stride * static_cast<uint64_t>(image.height) > 0x7FFFFFFFu - 54) return {};  // beyond a .bmp file
+  const auto stride = static_cast<uint32_t>(wide_stride);
+  const uint32_t pixel_bytes = stride * static_cast<uint32_t>(image.height);
+  std::vector<uint8_t> b;
+  b.reserve(54 + pixel_bytes);
+  b.push_back('B');
+  b.push_back('M');
+  Put32(b, 54 + pixel_bytes);
+  Put32(b, 0);
+  Put32(b, 54);
+  Put32(b, 40);
+  Put32(b, static_cast<uint32_t>(image.width));
+  Put32(b, static_cast<uint32_t>(image.height));  // positive: bottom row first
+  Put16(b, 1);
+  Put16(b, 24);
+  Put32(b, 0);  // BI_RGB
+  Put32(b, pixel_bytes);
+  Put32(b, 2835);  // 72 dpi
+  Put32(b, 2835);
+  Put32(b, 0);
+  Put32(b, 0);
+  for (int32_t y = image.height - 1; y >= 0; --y) {
+    const uint32_t* row = &image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width)];
+    for (int32_t x = 0; x < image.width; ++x) {
+      b.push_back(static_cast<uint8_t>(row[x]));
+      b.push_back(static_cast<uint8_t>(row[x] >> 8));
+      b.push_back(static_cast<uint8_t>(row[x] >> 16));
+    }
+    b.resize(b.size() + (stride - static_cast<uint32_t>(image.width) * 3), 0);
+  }
+  return b;
 }
 
 }  // namespace runvex::skins

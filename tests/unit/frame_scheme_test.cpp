@@ -1,10 +1,14 @@
+// Frame schemes as they travel: the .bsk file and its slots, the border
+// scheme stream with its pictures, and the picture decoders beneath them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
 
+#include "skins/border_scheme.h"
 #include "skins/frame_scheme.h"
 #include "skins/image_decode.h"
 
@@ -141,4 +145,241 @@ TEST(ImageDecode, BitmapsAndJpegsDecodeAndDamageIsRefused) {
     if (r) EXPECT_EQ(r->pixels.size(), 16u * 8u);
   }
   EXPECT_FALSE(DecodeJpeg(std::vector<uint8_t>{'n', 'o', 't', ' ', 'j', 'p', 'g'}));
+}
+
+namespace {
+
+Image Solid(int32_t w, int32_t h, uint32_t rgb) { return Image{w, h, std::vector<uint32_t>(size_t(w) * h, rgb)}; }
+
+// The JPEG with its frame header claiming another size; the data stays that
+// of 16 x 8 pixels.
+std::vector<uint8_t> JpegClaiming(uint16_t width, uint16_t height) {
+  std::vector<uint8_t> j = RedJpeg();
+  for (size_t i = 2; i + 9 < j.size(); ++i) {
+    if (j[i] == 0xFF && j[i + 1] == 0xC0) {
+      j[i + 5] = static_cast<uint8_t>(height >> 8);
+      j[i + 6] = static_cast<uint8_t>(height);
+      j[i + 7] = static_cast<uint8_t>(width >> 8);
+      j[i + 8] = static_cast<uint8_t>(width);
+      return j;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+  return j;
+}
+
+// A bitmap whose header claims width x height over the pixels of a 2 x 2 one.
+std::vector<uint8_t> BmpClaiming(int32_t width, int32_t height) {
+  std::vector<uint8_t> b = Bmp24();
+  for (int i = 0; i < 4; ++i) {
+    b[18 + i] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (8 * i));
+    b[22 + i] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (8 * i));
+  }
+  return b;
+}
+
+// Background JPEG, CornerTop 3 x 2, CornerBottom empty, EdgeTop 1 x 2,
+// EdgeBottom 2 x 2 bitmap, EdgeSide 2 x 3.
+BorderSchemeFiles SampleFiles() {
+  BorderSchemeFiles f;
+  f.pictures[0] = {RedJpeg(), true};
+  f.pictures[1] = {EncodeBmp(Solid(3, 2, 0x112233)), false};
+  f.pictures[3] = {EncodeBmp(Solid(1, 2, 0x445566)), false};
+  f.pictures[4] = {Bmp24(), false};
+  f.pictures[5] = {EncodeBmp(Solid(2, 3, 0x778899)), false};
+  f.transparent_colour = 0x00FF00FF;
+  f.tolerance = static_cast<int32_t>(0x80000005);
+  f.transparent = true;
+  return f;
+}
+
+BorderScheme Sentinel() {
+  BorderScheme s;
+  for (Image& p : s.pictures) p = Solid(1, 1, 0xDEAD);
+  s.transparent_colour = 77;
+  s.tolerance = 88;
+  s.transparent = false;
+  return s;
+}
+
+}  // namespace
+
+TEST(ImageDecode, EncodedBitmapsDecodeToTheSamePixelsAndClaimsAreCheckedFirst) {
+  Image odd{3, 2, {0x010203, 0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F, 0x102030}};  // rows padded to 12 bytes
+  const std::vector<uint8_t> bmp = EncodeBmp(odd);
+  EXPECT_EQ(bmp.size(), 54u + 2 * 12);
+  const auto back = DecodeBmp(bmp);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixels, odd.pixels);
+  EXPECT_TRUE(EncodeBmp(Image{}).empty());
+
+  EXPECT_EQ(BmpHeaderSize(bmp), (runvex::Size{3, 2}));
+  EXPECT_EQ(JpegHeaderSize(RedJpeg()), (runvex::Size{16, 8}));
+  EXPECT_EQ(JpegHeaderSize(JpegClaiming(16000, 9000)), (runvex::Size{16000, 9000}));
+  EXPECT_FALSE(JpegHeaderSize(bmp));
+  EXPECT_FALSE(BmpHeaderSize(RedJpeg()));
+  // A limit on the pixels: exactly at it decodes, one below refuses.
+  EXPECT_TRUE(DecodeBmp(bmp, 6));
+  EXPECT_FALSE(DecodeBmp(bmp, 5));
+  EXPECT_TRUE(DecodeJpeg(RedJpeg(), 128));
+  EXPECT_FALSE(DecodeJpeg(RedJpeg(), 127));
+}
+
+TEST(BorderScheme, WrittenSchemesReadBackWithEveryPictureAndSetting) {
+  const std::vector<uint8_t> stream = WriteBorderScheme(SampleFiles());
+  BorderScheme s = Sentinel();
+  std::array<PictureFormat, kFramePictureCount> formats{};
+  ASSERT_EQ(ReadBorderScheme(stream, s, &formats), std::nullopt);
+  EXPECT_EQ(formats, (std::array{PictureFormat::kJpeg, PictureFormat::kBitmap, PictureFormat::kEmpty,
+                                 PictureFormat::kBitmap, PictureFormat::kBitmap, PictureFormat::kBitmap}));
+  const std::pair<int32_t, int32_t> sizes[] = {{16, 8}, {3, 2}, {0, 0}, {1, 2}, {2, 2}, {2, 3}};
+  for (int i = 0; i < kFramePictureCount; ++i) {
+    EXPECT_EQ(s.pictures[i].width, sizes[i].first) << kFramePictureNames[i];
+    EXPECT_EQ(s.pictures[i].height, sizes[i].second) << kFramePictureNames[i];
+  }
+  EXPECT_TRUE(s.Picture(FramePicture::kCornerBottom).pixels.empty());  // the empty block replaced the old picture
+  EXPECT_EQ(s.Picture(FramePicture::kEdgeSide).pixels[0], 0x778899u);
+  EXPECT_EQ(s.transparent_colour, 0x00FF00FF);
+  EXPECT_EQ(static_cast<uint32_t>(s.tolerance), 0x80000005u);
+  EXPECT_TRUE(s.transparent);
+
+  // A bitmap also reads from behind an eight-byte header of any kind but 2,
+  // and a short all-zero block is an empty picture.
+  const std::vector<uint8_t> bmp = Bmp24();
+  std::vector<uint8_t> blocks;
+  Put32(blocks, kBorderSchemeMagic);
+  Put32(blocks, static_cast<uint32_t>(8 + bmp.size()));
+  Put32(blocks, 0);
+  Put32(blocks, 1);
+  blocks.insert(blocks.end(), bmp.begin(), bmp.end());
+  for (uint32_t short_block : {0u, 4u, 5u, 8u, 8u}) {
+    Put32(blocks, short_block);
+    blocks.insert(blocks.end(), short_block, 0);
+  }
+  blocks.insert(blocks.end(), {1, 0, 0, 0, 2, 0, 0, 0, 0});
+  s = Sentinel();
+  ASSERT_EQ(ReadBorderScheme(blocks, s), std::nullopt);
+  EXPECT_EQ(s.pictures[0].pixels, DecodeBmp(bmp)->pixels);
+  for (int i = 1; i < kFramePictureCount; ++i) EXPECT_EQ(s.pictures[i].width, 0) << kFramePictureNames[i];
+  EXPECT_EQ(s.transparent_colour, 1);
+  EXPECT_FALSE(s.transparent);
+}
+
+TEST(BorderScheme, DamageKeepsWhatWasReadAndNamesWhereItStopped) {
+  const std::vector<uint8_t> stream = WriteBorderScheme(SampleFiles());
+
+  // A wrong magic, or too few bytes for one, changes nothing.
+  for (std::vector<uint8_t> bad : {std::vector<uint8_t>(stream.begin(), stream.begin() + 3), stream}) {
+    if (bad.size() == stream.size()) bad[1] ^= 0x40;
+    BorderScheme s = Sentinel();
+    EXPECT_EQ(ReadBorderScheme(bad, s), std::string("Bad border scheme format!"));
+    EXPECT_EQ(s.pictures[0].pixels, std::vector<uint32_t>{0xDEAD});
+    EXPECT_EQ(s.transparent_colour, 77);
+  }
+
+  // Cut off at each field: the pictures before it are in, the rest untouched.
+  size_t at = 4;
+  std::vector<size_t> block_starts;
+  for (int i = 0; i < kFramePictureCount; ++i) {
+    block_starts.push_back(at);
+    at += 4 + (stream[at] | stream[at + 1] << 8 | stream[at + 2] << 16);
+  }
+  struct Case {
+    size_t cut;
+    const char* names;
+    int pictures_read;
+  };
+  const Case cases[] = {
+      {4, "before picture Background", 0},
+      {block_starts[1] + 10, "inside picture CornerTop", 1},
+      {block_starts[5], "before picture EdgeSide", 5},
+      {stream.size() - 9, "before TransparentColor", 6},
+      {stream.size() - 1, "before Transparent", 6},
+  };
+  for (const Case& c : cases) {
+    BorderScheme s = Sentinel();
+    const auto error = ReadBorderScheme(std::span(stream).first(c.cut), s);
+    ASSERT_TRUE(error) << c.names;
+    EXPECT_NE(error->find(c.names), std::string::npos) << *error;
+    for (int i = 0; i < kFramePictureCount; ++i) {
+      const bool read = i < c.pictures_read;
+      EXPECT_EQ(s.pictures[i].pixels == std::vector<uint32_t>{0xDEAD}, !read) << c.names << " " << kFramePictureNames[i];
+    }
+    EXPECT_EQ(s.transparent_colour, c.cut == stream.size() - 1 ? 0x00FF00FF : 77) << c.names;
+    EXPECT_FALSE(s.transparent);
+  }
+
+  // A picture that does not decode is named; those before it are read.
+  BorderSchemeFiles files = SampleFiles();
+  std::vector<uint8_t> broken = Bmp24();
+  broken.resize(broken.size() - 3);
+  files.pictures[3] = {broken, false};
+  BorderScheme s = Sentinel();
+  EXPECT_EQ(ReadBorderScheme(WriteBorderScheme(files), s),
+            std::string("Border scheme picture EdgeTop is not a readable picture (bitmap)"));
+  EXPECT_EQ(s.pictures[1].width, 3);
+  EXPECT_EQ(s.pictures[3].pixels, std::vector<uint32_t>{0xDEAD});
+  files.pictures[3] = {{0, 0, 0, 0, 7, 0, 0}, false};  // too short for a header, not all zero
+  EXPECT_NE(ReadBorderScheme(WriteBorderScheme(files), s)->find("EdgeTop is not a readable picture"), std::string::npos);
+}
+
+TEST(BorderScheme, PicturesClaimingMoreThanTheSchemeMayHoldAreRefusedUnread) {
+  // Claims beyond the whole budget, by a bitmap and by a JPEG header over a
+  // few hundred bytes of data.
+  struct Case {
+    SchemePictureFile file;
+    const char* claim;
+  };
+  const Case cases[] = {
+      {{BmpClaiming(100000, 100000), false}, "100000 x 100000"},
+      {{BmpClaiming(100000, -100000), false}, "100000 x 100000"},  // top-down
+      {{JpegClaiming(16000, 16000), true}, "16000 x 16000"},
+  };
+  for (const Case& c : cases) {
+    BorderSchemeFiles files = SampleFiles();
+    files.pictures[4] = c.file;
+    BorderScheme s = Sentinel();
+    const auto error = ReadBorderScheme(WriteBorderScheme(files), s);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("picture EdgeBottom claims " + std::string(c.claim) + " pixels"), std::string::npos) << *error;
+    EXPECT_EQ(s.pictures[4].pixels, std::vector<uint32_t>{0xDEAD});
+  }
+
+  // The budget is the pictures' sum: a claim of all but three of its pixels
+  // is refused after a 2 x 2 picture, and goes on to the decoder (which
+  // refuses a side that long) when it comes first.
+  const uint64_t claim = kMaxSchemePixels - 3;
+  BorderSchemeFiles files;
+  files.pictures[0] = {Bmp24(), false};
+  files.pictures[4] = {BmpClaiming(static_cast<int32_t>(claim), 1), false};
+  BorderScheme s;
+  auto error = ReadBorderScheme(WriteBorderScheme(files), s);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("picture EdgeBottom claims " + std::to_string(claim) + " x 1"), std::string::npos) << *error;
+  EXPECT_EQ(s.pictures[0].width, 2);
+  files.pictures[0] = {};
+  EXPECT_EQ(ReadBorderScheme(WriteBorderScheme(files), s),
+            std::string("Border scheme picture EdgeBottom is not a readable picture (bitmap)"));
+}
+
+TEST(FrameScheme, WrittenBskReadsBackSlotForSlot) {
+  const std::vector<uint8_t> frame = WriteBorderScheme(SampleFiles());
+  std::array<std::optional<SlotImage>, 12> slots;
+  slots[0] = SlotImage{"TBitmap", Bmp24()};
+  slots[6] = SlotImage{"TJPEGImage", RedJpeg()};
+  slots[11] = SlotImage{"TIcon", {0, 0, 1, 0}};
+  slots[3] = SlotImage{"", {1, 2, 3}};  // no class: an empty slot
+  const std::vector<uint8_t> bsk = WriteBsk(frame, slots);
+  const BskScheme back = ParseBsk(bsk);
+  EXPECT_EQ(back.frame_section, frame);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const bool filled = slots[i] && !slots[i]->class_name.empty();
+    ASSERT_EQ(back.slots[i].has_value(), filled) << i;
+    if (!filled) continue;
+    EXPECT_EQ(back.slots[i]->class_name, slots[i]->class_name);
+    EXPECT_EQ(back.slots[i]->data, slots[i]->data);
+  }
+  // The empty slots are the four zero bytes of an empty name, nothing more.
+  EXPECT_EQ(bsk.size(), 12 + frame.size() + 9 * 4 + (4 + 7 + 4 + Bmp24().size()) + (4 + 10 + 4 + RedJpeg().size()) +
+                            (4 + 5 + 4 + 4));
 }

@@ -1,4 +1,5 @@
-// runvex-build: builds projectors from project files and inspects them.
+// runvex-build: builds projectors from project files and inspects them; builds
+// frame schemes from skin files.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -8,7 +9,7 @@
 
 int main(int argc, char** argv) {
   using namespace runvex::builder;
-  CLI::App app{"runvex-build: builds a projector (engine + payload) from a project file, and inspects projectors"};
+  CLI::App app{"runvex-build: builds a projector (engine + payload) from a project file, inspects projectors, and builds frame schemes"};
   app.require_subcommand(1);
 
   BuildOptions build;
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
   CLI::App* verify = app.add_subcommand("verify", "Check every entry of a projector; exit code 0 only when all is sound");
   verify->add_option("file", file, "Projector")->required();
 
+  std::string skin_output;
+  CLI::App* skin = app.add_subcommand("skin", "Build a frame scheme (.bsk, or .bsc for the frame alone) from a skin file (TOML)");
+  skin->add_option("skin", file, "Skin file")->required();
+  skin->add_option("-o,--output", skin_output, "Output scheme: NAME.bsk or NAME.bsc")->required();
+  CLI::App* dump_skin = app.add_subcommand("dump-skin", "Describe a .bsk or .bsc frame scheme");
+  dump_skin->add_option("file", file, "Scheme file")->required();
+
   const std::vector<std::string> args = host::Utf8Arguments(argc, argv);
   std::vector<const char*> arg_ptrs;
   for (const std::string& a : args) arg_ptrs.push_back(a.c_str());
@@ -45,5 +53,7 @@ int main(int argc, char** argv) {
   if (*list) return RunList(file, std::cout, std::cerr);
   if (*extract) return RunExtract(file, folder, std::cout, std::cerr);
   if (*dump) return RunDumpConfig(file, std::cout, std::cerr);
+  if (*skin) return RunSkin(file, skin_output, std::cout, std::cerr);
+  if (*dump_skin) return RunDumpSkin(file, std::cout, std::cerr);
   return RunVerify(file, std::cout, std::cerr);
 }

@@ -12,6 +12,7 @@
 #include "builder/payload_extract.h"
 #include "builder/project_file.h"
 #include "builder/projector_build.h"
+#include "builder/skin_build.h"
 #include "builder/windows1252.h"
 #include "payload/exe_appender.h"
 #include "payload/payload_router.h"
@@ -203,6 +204,32 @@ int RunVerify(const std::string& file, std::ostream& out, std::ostream& err) {
     return 0;
   } catch (const std::exception& e) {
     err << "runvex-build: error: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int RunSkin(const std::string& skin_file, const std::string& output, std::ostream& out, std::ostream& err) {
+  try {
+    const SkinKind kind = SkinKindOf(output);
+    const SkinBuild skin = BuildSkin(skin_file, kind);
+    for (const std::string& w : skin.warnings) err << "runvex-build: warning: " << w << "\n";
+    WriteOutputFile(output, skin.bytes, {skin_file});
+    out << "built " << output << ": " << (kind == SkinKind::kBsk ? ".bsk" : ".bsc") << " scheme of " << skin.bytes.size()
+        << " bytes\n";
+    return 0;
+  } catch (const std::exception& e) {
+    err << "runvex-build: error: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int RunDumpSkin(const std::string& file, std::ostream& out, std::ostream& err) {
+  try {
+    const std::vector<uint8_t> bytes = ReadWholeFile(file, "scheme file");
+    out << DumpSkin(bytes);
+    return 0;
+  } catch (const std::exception& e) {
+    err << "runvex-build: error: " << file << ": " << e.what() << "\n";
     return 1;
   }
 }

@@ -19,6 +19,9 @@ int RunList(const std::string& file, std::ostream& out, std::ostream& err);
 int RunExtract(const std::string& file, const std::string& folder, std::ostream& out, std::ostream& err);
 int RunDumpConfig(const std::string& file, std::ostream& out, std::ostream& err);
 int RunVerify(const std::string& file, std::ostream& out, std::ostream& err);
+// A frame scheme from a skin file: `output` ends in .bsk or .bsc.
+int RunSkin(const std::string& skin_file, const std::string& output, std::ostream& out, std::ostream& err);
+int RunDumpSkin(const std::string& file, std::ostream& out, std::ostream& err);
 
 // The engine a build uses: --engine; else the project's engine; else
 // runvex.exe beside the builder when it exists; else RUNVEX_ENGINE.

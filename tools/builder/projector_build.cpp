@@ -81,6 +81,22 @@ void CheckOutputTarget(const std::string& output, const std::vector<std::string>
 
 }  // namespace
 
+void WriteOutputFile(const std::string& output, std::span<const uint8_t> bytes,
+                     const std::vector<std::string>& inputs) {
+  CheckOutputTarget(output, inputs);
+  const std::string temp = TemporaryBeside(output);
+  try {
+    FileSink sink(temp);
+    sink.Write(bytes.data(), bytes.size());
+    sink.Close();
+    host::MoveOnto(temp, output);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(host::PathOf(temp), ec);
+    throw;
+  }
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& what) {
   std::ifstream in(host::PathOf(path), std::ios::binary);
   if (!in) throw BuildError("Cannot open " + what + " " + Quoted(path));

@@ -39,6 +39,12 @@ BuildResult BuildProjector(const Project& project, const std::string& engine, co
 // slot stream (32-bit length of the class name, the class name, the image).
 std::vector<uint8_t> ItemData(const ProjectItem& item, std::vector<uint8_t> file_bytes);
 
+// Writes `bytes` as `output` the way a build does: into a temporary file
+// beside it, renamed at the end, so that on any error neither remains and an
+// existing output is unchanged. `inputs` are files the output must not replace.
+void WriteOutputFile(const std::string& output, std::span<const uint8_t> bytes,
+                     const std::vector<std::string>& inputs = {});
+
 // Reads a whole file; throws BuildError naming `what` and the path.
 std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& what);
 
