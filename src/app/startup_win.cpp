@@ -368,6 +368,8 @@ void SetUpPainting(TfrmMain& w) {
   mode.layered_alpha_mode = w.config().LayeredAlphaMode();
   w.painter.SetMode(mode);
   w.painter.SetBackground(w.window_colour);
+  const uint32_t stage = w.header.background_rgb;
+  w.painter.SetStageColour(RGB(stage >> 16 & 0xFF, stage >> 8 & 0xFF, stage & 0xFF));
   w.painter.SetProgrammedMove(&w.state.move);
   w.painter.SetBufferLimit(w.all_monitors);
   if (!mode.opaque && !mode.layered) ::SetWindowRgn(w.hwnd, ::CreateRectRgn(0, 0, 0, 0), FALSE);

@@ -69,6 +69,7 @@ void TLoxFormEdge::Unhook() {
   hooked_ = false;
   picture_.Reset();
   layered_.clear();
+  shape_.clear();
   picture_size_ = {};
   if (!was_hooked || !hwnd_) return;
   if (scheme_.transparent) ::SetWindowRgn(hwnd_, nullptr, TRUE);
@@ -116,19 +117,18 @@ void TLoxFormEdge::Refresh() {
     const uint32_t p = composed.pixels[i];
     layered_[i] = scheme_.transparent && IsKeyed(p, range) ? 0u : (p | 0xFF000000u);
   }
-  ApplyTransparency(composed.pixels);
+  shape_.clear();
+  if (scheme_.transparent) shape_ = KeyedRects(composed, range);
+  ApplyTransparency();
   ::InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void TLoxFormEdge::ApplyTransparency(const std::vector<uint32_t>& pixels) {
+void TLoxFormEdge::ApplyTransparency() {
   if (!scheme_.transparent) {
     ::SetWindowRgn(hwnd_, nullptr, TRUE);
     return;
   }
-  skins::Image picture{picture_size_.width, picture_size_.height, pixels};
-  const KeyRange range = KeyColourRange(ResolveColour(scheme_.transparent_colour, SystemColour),
-                                        ResolveColour(scheme_.tolerance, SystemColour));
-  std::vector<Rect> rects = KeyedRects(picture, range);
+  std::vector<Rect> rects = shape_;
   // The region is in window coordinates; the frame is painted in the client
   // area.
   RECT window{};

@@ -77,7 +77,7 @@ class TLoxFormEdge final : public window::WindowPart {
 
  private:
   void Unhook();
-  void ApplyTransparency(const std::vector<uint32_t>& pixels);
+  void ApplyTransparency();
   Size ClientSize() const;
 
   FrameHost& host_;
@@ -92,6 +92,7 @@ class TLoxFormEdge final : public window::WindowPart {
   Size picture_size_;
   win::GdiObject picture_;          // the composed frame, a 32-bit top-down section
   std::vector<uint32_t> layered_;   // the same with alpha
+  std::vector<Rect> shape_;         // the frame's pixels outside the key colour, client coordinates
 };
 
 }  // namespace runvex::frame

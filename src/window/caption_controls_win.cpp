@@ -16,9 +16,13 @@ COLORREF ToColorRef(int32_t colour) {
 // A bitmap of the decoded picture; nothing when the slot holds no picture
 // GDI can show. Icons in a slot are loaded by the system's icon loader and
 // drawn onto a bitmap of their own size.
+// A button picture may be as large as a big icon many times over, not more:
+// a crafted slot cannot make the engine allocate a screen's worth of pixels.
+constexpr uint64_t kMaxButtonPixels = 1024 * 1024;
+
 std::optional<skins::Image> DecodeSlot(const skins::SlotImage& slot) {
-  if (slot.class_name == "TBitmap") return skins::DecodeBmp(slot.data);
-  if (slot.class_name == "TJPEGImage") return skins::DecodeJpeg(slot.data);
+  if (slot.class_name == "TBitmap") return skins::DecodeBmp(slot.data, kMaxButtonPixels);
+  if (slot.class_name == "TJPEGImage") return skins::DecodeJpeg(slot.data, kMaxButtonPixels);
   return std::nullopt;
 }
 

@@ -151,6 +151,12 @@ void Painter::DrawMovieCentred(HDC dc) {
   HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
   for (const RECT& r : bars)
     if (r.right > r.left && r.bottom > r.top) ::FillRect(dc, &r, black);
+  if (!mode_.opaque) {
+    // The control draws a transparent window's movie without its
+    // background; inside a frame the movie shows whole, on its own colour.
+    win::GdiObject stage(::CreateSolidBrush(stage_colour_));
+    ::FillRect(dc, &movie, static_cast<HBRUSH>(stage.Get()));
+  }
   DrawMovie(dc, {0, 0});
   caption_.Paint(dc);
 }

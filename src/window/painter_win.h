@@ -78,6 +78,9 @@ class Painter final : public WindowPart, public flash::SiteHost {
   void SetMode(const PaintMode& mode) { mode_ = mode; }
   // The colour a transparent window's buffer is filled with before the movie.
   void SetBackground(COLORREF colour) { background_ = colour; }
+  // The movie's own background colour: a transparent window inside a
+  // skinned frame shows the movie whole, on this colour.
+  void SetStageColour(COLORREF colour) { stage_colour_ = colour; }
   // The programmed move that a transparent window's paint completes.
   void SetProgrammedMove(const commands::ProgrammedMove* move) { move_ = move; }
   // The largest buffer worth making: the bounding box of all monitors.
@@ -130,6 +133,7 @@ class Painter final : public WindowPart, public flash::SiteHost {
   flash::TShockwaveFlash* control_ = nullptr;
   PaintMode mode_;
   COLORREF background_ = 0;
+  COLORREF stage_colour_ = 0;
   const commands::ProgrammedMove* move_ = nullptr;
   Size buffer_limit_{8192, 8192};
   RECT movie_area_{};

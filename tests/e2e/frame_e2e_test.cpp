@@ -281,16 +281,16 @@ TEST(Frame, CaptionButtonsAnswerTheMouse) {
   MONITORINFO mi{sizeof mi};
   ::GetMonitorInfoA(::MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
   EXPECT_TRUE(WaitUntil([&] { return SameRect(mi.rcWork, WindowRect(w)); }, 10s));
-  // The right-anchored buttons moved with the right edge.
+  // The right-anchored buttons moved with the right edge. (Without a window
+  // manager, X shows a window that covers the whole screen only within its
+  // former size, so the maximised picture is not read from the screen.)
   const POINT max_at{kMaxAt.x + (mi.rcWork.right - mi.rcWork.left) - kClient.cx, kMaxAt.y};
-  EXPECT_TRUE(WaitUntil([&] { return Shows(w, {max_at.x + 7, max_at.y + 6}, kButtonColours[4]) ||
-                                     Shows(w, {max_at.x + 7, max_at.y + 6}, kButtonColours[10]); }, 10s))
-      << ColourText(ScreenColour(ScreenOf(w, {max_at.x + 7, max_at.y + 6})));
   MouseTo(centre(max_at));
   MouseButton(true);
   MouseButton(false);
   ASSERT_TRUE(WaitUntil([&] { return ::IsZoomed(w) == FALSE; }, 10s));
   EXPECT_TRUE(WaitUntil([&] { return SameRect(before, WindowRect(w)); }, 10s));
+  EXPECT_TRUE(shows(kMaxAt, 2));  // released, in the normal window's column
 
   MouseTo(centre(kMinAt));
   MouseButton(true);
@@ -330,11 +330,16 @@ TEST(Frame, TheFrameDragsAndItsBorderSizesTheWindow) {
 
   // The bottom-right corner, dragged mostly sideways: the width follows the
   // mouse and the height follows the movie's 2:1 aspect.
+  // (The very corner pixels are keyed out of the window.)
   const RECT moved = WindowRect(w);
-  const POINT corner{moved.right - 2, moved.bottom - 2};
+  const POINT corner{moved.right - 2, moved.bottom - 8};
+  // One move: each sizing step compares the cursor with the window's corner
+  // before that step.
   MouseTo(corner);
   MouseButton(true);
-  DragTo(corner, {corner.x + 100, corner.y + 10});
+  std::this_thread::sleep_for(100ms);
+  MouseTo({corner.x + 100, corner.y + 10});
+  std::this_thread::sleep_for(100ms);
   MouseButton(false);
   ASSERT_TRUE(WaitUntil([&] { return WindowRect(w).right - WindowRect(w).left == kClient.cx + 100; }, 10s))
       << WindowRect(w).right - WindowRect(w).left;
