@@ -28,7 +28,7 @@
 #include "files/virtual_file_store.h"
 #include "flash/movie_header.h"
 #include "flash/shockwave_flash_win.h"
-#include "frame/form_edge_win.h"
+#include "window/form_edge_win.h"
 #include "intercept/intercept_context_win.h"
 #include "menu/custom_menu_items.h"
 #include "payload/config_record.h"
@@ -41,7 +41,7 @@
 
 namespace runvex::app {
 
-class TfrmMain final : public flash::FlashEvents, public window::CaptionActions, public frame::FrameHost {
+class TfrmMain final : public flash::FlashEvents, public window::CaptionActions, public window::FrameHost {
  public:
   TfrmMain(HINSTANCE instance, CommandLine command_line);
   ~TfrmMain() override;
@@ -56,7 +56,7 @@ class TfrmMain final : public flash::FlashEvents, public window::CaptionActions,
   void CaptionClicked(window::CaptionControl control) override;
   void CaptionLabelDoubleClicked() override;
   void CaptionChanged() override;
-  // frame::FrameHost: the skinned frame asks about the caption controls and
+  // window::FrameHost: the skinned frame asks about the caption controls and
   // whether a press on it moves the window.
   bool ControlAt(POINT client) const override;
   bool AllowFrameDrag(POINT client) override;
@@ -115,7 +115,7 @@ class TfrmMain final : public flash::FlashEvents, public window::CaptionActions,
   Size frame_extra;           // the window's size minus the movie's, as first laid out
 
   // ---- The window's parts, in the order messages are offered to them. ----
-  frame::TLoxFormEdge form_edge{*this};
+  window::TLoxFormEdge form_edge{*this};
   window::CaptionControls caption{*this};
   window::Painter painter{caption, form_edge, clones};
   window::InputFilter input;

@@ -29,7 +29,7 @@
 #include "commands/command_host.h"
 #include "dialogs/clone_window_win.h"
 #include "flash/flash_site_win.h"
-#include "frame/form_edge_win.h"
+#include "window/form_edge_win.h"
 #include "paint/movie_area.h"
 #include "window/caption_controls_win.h"
 #include "window/window_part_win.h"
@@ -69,7 +69,7 @@ struct PaintMode {
 
 class Painter final : public WindowPart, public flash::SiteHost {
  public:
-  Painter(CaptionControls& caption, const frame::TLoxFormEdge& frame,
+  Painter(CaptionControls& caption, const window::TLoxFormEdge& frame,
           std::vector<std::unique_ptr<dialogs::TfrmClone>>& clones)
       : caption_(caption), frame_(frame), clones_(clones) {}
 
@@ -127,7 +127,7 @@ class Painter final : public WindowPart, public flash::SiteHost {
   void FinishPendingMove();
 
   CaptionControls& caption_;
-  const frame::TLoxFormEdge& frame_;
+  const window::TLoxFormEdge& frame_;
   std::vector<std::unique_ptr<dialogs::TfrmClone>>& clones_;
   HWND hwnd_ = nullptr;
   flash::TShockwaveFlash* control_ = nullptr;

@@ -18,7 +18,7 @@
 #include "skins/border_scheme.h"
 #include "window/window_part_win.h"
 
-namespace runvex::frame {
+namespace runvex::window {
 
 // What the window tells the frame about the controls on it.
 class FrameHost {
@@ -31,7 +31,7 @@ class FrameHost {
   virtual bool AllowFrameDrag(POINT client) = 0;
 };
 
-class TLoxFormEdge final : public window::WindowPart {
+class TLoxFormEdge final : public WindowPart {
  public:
   explicit TLoxFormEdge(FrameHost& host) : host_(host) {}
 
@@ -95,4 +95,4 @@ class TLoxFormEdge final : public window::WindowPart {
   std::vector<Rect> shape_;         // the frame's pixels outside the key colour, client coordinates
 };
 
-}  // namespace runvex::frame
+}  // namespace runvex::window

@@ -1,4 +1,4 @@
-#include "frame/form_edge_win.h"
+#include "window/form_edge_win.h"
 
 #include <windowsx.h>
 
@@ -10,7 +10,7 @@
 #include "frame/frame_hit_test.h"
 #include "frame/frame_picture.h"
 
-namespace runvex::frame {
+namespace runvex::window {
 namespace {
 
 uint32_t SystemColour(int index) { return ::GetSysColor(index); }
@@ -49,7 +49,7 @@ Size TLoxFormEdge::ClientSize() const {
 RECT TLoxFormEdge::InteriorRect() const {
   const Size client = ClientSize();
   if (!hooked_) return {0, 0, client.width, client.height};
-  const Rect r = Interior(scheme_, client);
+  const Rect r = frame::Interior(scheme_, client);
   return {r.left, r.top, std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
 
@@ -78,12 +78,12 @@ void TLoxFormEdge::Unhook() {
 
 void TLoxFormEdge::Refresh() {
   if (!active_ || !hwnd_) return;
-  if (!IsFrameSet(scheme_)) {
+  if (!frame::IsFrameSet(scheme_)) {
     Unhook();  // the window falls back to its plain look
     return;
   }
   const Size client = ClientSize();
-  skins::Image composed = ComposeFrame(scheme_, client, ToPixel(form_colour_));
+  skins::Image composed = frame::ComposeFrame(scheme_, client, ToPixel(form_colour_));
   if (composed.pixels.empty()) {
     // A window too small for anything: nothing to show, no shape to cut.
     picture_.Reset();
@@ -111,14 +111,14 @@ void TLoxFormEdge::Refresh() {
   // The layered picture: opaque frame pixels, transparent key-coloured ones
   // when the frame cuts the window.
   layered_.resize(composed.pixels.size());
-  const KeyRange range = KeyColourRange(ResolveColour(scheme_.transparent_colour, SystemColour),
-                                        ResolveColour(scheme_.tolerance, SystemColour));
+  const frame::KeyRange range = frame::KeyColourRange(ResolveColour(scheme_.transparent_colour, SystemColour),
+                                               ResolveColour(scheme_.tolerance, SystemColour));
   for (size_t i = 0; i < composed.pixels.size(); ++i) {
     const uint32_t p = composed.pixels[i];
-    layered_[i] = scheme_.transparent && IsKeyed(p, range) ? 0u : (p | 0xFF000000u);
+    layered_[i] = scheme_.transparent && frame::IsKeyed(p, range) ? 0u : (p | 0xFF000000u);
   }
   shape_.clear();
-  if (scheme_.transparent) shape_ = KeyedRects(composed, range);
+  if (scheme_.transparent) shape_ = frame::KeyedRects(composed, range);
   ApplyTransparency();
   ::InvalidateRect(hwnd_, nullptr, FALSE);
 }
@@ -170,15 +170,15 @@ std::optional<LRESULT> TLoxFormEdge::OnMessage(HWND hwnd, UINT msg, WPARAM wp, L
   LRESULT result = HTCLIENT;
   if (sizing_width_ > 0) {
     const Size size = ClientSize();
-    HitZones zones;
+    frame::HitZones zones;
     zones.sizing_width = sizing_width_;
     zones.edge_top_height = EdgeTopHeight();
     zones.maximized = ::IsZoomed(hwnd) != FALSE;
-    result = SizingHitTest(client.x, client.y, size, zones, host_.ControlAt(client));
+    result = frame::SizingHitTest(client.x, client.y, size, zones, host_.ControlAt(client));
   }
   if (result == HTCLIENT) result = ::DefWindowProcA(hwnd, msg, wp, lp);
   if (result == HTCLIENT && window_dragging_ && host_.AllowFrameDrag(client)) result = HTCAPTION;
   return result;
 }
 
-}  // namespace runvex::frame
+}  // namespace runvex::window
