@@ -3,8 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+// The row scan tests 64 pixels at a time with SSE2 where the processor has
+// it: always on x86-64; on 32-bit x86 builds, which do not assume it, the
+// SSE2 code is compiled for it alone and chosen at run time.
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#define RUNVEX_KEY_SSE2 1
+#define RUNVEX_SSE2_CODE
+#elif defined(__GNUC__) && defined(__i386__)
+#include <emmintrin.h>
+#define RUNVEX_KEY_SSE2 1
+#define RUNVEX_SSE2_CODE __attribute__((target("sse2")))
 #endif
 
 namespace runvex::frame {
@@ -94,35 +103,66 @@ KeyTest Prepare(const KeyRange& r) {
           0xFF000000u | static_cast<uint32_t>(r.high[0]) << 16 | static_cast<uint32_t>(r.high[1]) << 8 | r.high[2]};
 }
 
-bool Unkeyed(uint32_t p, const KeyTest& k) {
+// 1 when the pixel lies outside the key range, else 0; without branches, so
+// that loops over pixels can be vectorised.
+uint32_t Unkeyed(uint32_t p, const KeyTest& k) {
+  uint32_t out = 0;
   for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t c = (p >> shift) & 0xFF;
-    if (c < ((k.low >> shift) & 0xFF) || c > ((k.high >> shift) & 0xFF)) return true;
+    const uint32_t c = (p >> shift) & 0xFF, low = (k.low >> shift) & 0xFF, high = (k.high >> shift) & 0xFF;
+    out |= static_cast<uint32_t>(c < low) | static_cast<uint32_t>(c > high);
   }
-  return false;
+  return out;
 }
 
-// Bit i set: pixel i of the `n` (at most 64) pixels at `p` lies outside the key range.
-uint64_t UnkeyedBits(const uint32_t* p, int32_t n, const KeyTest& k) {
-  uint64_t bits = 0;
-#if defined(__SSE2__)
-  if (n == 64) {
-    // Per byte, (low - c) and (c - high) saturate to 0 exactly when c is in
-    // range; a pixel whose four bytes all give 0 is keyed.
-    const __m128i low = _mm_set1_epi32(static_cast<int>(k.low));
-    const __m128i high = _mm_set1_epi32(static_cast<int>(k.high));
-    const __m128i zero = _mm_setzero_si128();
-    for (int i = 0; i < 64; i += 4) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i out = _mm_or_si128(_mm_subs_epu8(low, v), _mm_subs_epu8(v, high));
-      const int keyed = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(out, zero)));
-      bits |= static_cast<uint64_t>(~keyed & 0xF) << i;
-    }
-    return bits;
+// Bit i set: pixel i of the `n` (at most 64) pixels at `p` lies outside the
+// key range. Most groups are all of one kind, which one pass finds out
+// before any bit is gathered.
+uint64_t UnkeyedBitsPlain(const uint32_t* p, int32_t n, const KeyTest& k) {
+  uint32_t any = 0, all = 1;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t out = Unkeyed(p[i], k);
+    any |= out;
+    all &= out;
   }
-#endif
+  if (any == 0) return 0;
+  if (all != 0) return n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+  uint64_t bits = 0;
   for (int32_t i = 0; i < n; ++i) bits |= static_cast<uint64_t>(Unkeyed(p[i], k)) << i;
   return bits;
+}
+
+#if defined(RUNVEX_KEY_SSE2)
+// The same for 64 pixels: per byte, (low - c) and (c - high) saturate to 0
+// exactly when c is in range, so a pixel whose four bytes all give 0 is keyed.
+RUNVEX_SSE2_CODE uint64_t UnkeyedBits64Sse2(const uint32_t* p, const KeyTest& k) {
+  const __m128i low = _mm_set1_epi32(static_cast<int>(k.low));
+  const __m128i high = _mm_set1_epi32(static_cast<int>(k.high));
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t bits = 0;
+  for (int i = 0; i < 64; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i out = _mm_or_si128(_mm_subs_epu8(low, v), _mm_subs_epu8(v, high));
+    const int keyed = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(out, zero)));
+    bits |= static_cast<uint64_t>(~keyed & 0xF) << i;
+  }
+  return bits;
+}
+
+bool HaveSse2() {
+#if defined(__SSE2__)
+  return true;
+#else
+  static const bool have = __builtin_cpu_supports("sse2");
+  return have;
+#endif
+}
+#endif
+
+uint64_t UnkeyedBits(const uint32_t* p, int32_t n, const KeyTest& k, bool sse2) {
+#if defined(RUNVEX_KEY_SSE2)
+  if (sse2 && n == 64) return UnkeyedBits64Sse2(p, k);
+#endif
+  return UnkeyedBitsPlain(p, n, k);
 }
 
 int CountTrailingZeros(uint64_t v) {
@@ -208,7 +248,7 @@ KeyRange KeyColourRange(uint32_t colour_bgr, uint32_t tolerance_bgr) {
   return r;
 }
 
-bool IsKeyed(uint32_t pixel_rgb, const KeyRange& range) { return !Unkeyed(pixel_rgb, Prepare(range)); }
+bool IsKeyed(uint32_t pixel_rgb, const KeyRange& range) { return Unkeyed(pixel_rgb, Prepare(range)) == 0; }
 
 // Each row is looked at 64 pixels at a time: one word with a bit per pixel
 // outside the key range, whose changes from the bit before are where runs
@@ -217,6 +257,11 @@ std::vector<Rect> KeyedRects(const Image& picture, const KeyRange& range, size_t
   std::vector<Rect> rects;
   if (!HasPixels(picture)) return rects;
   const KeyTest key = Prepare(range);
+#if defined(RUNVEX_KEY_SSE2)
+  const bool sse2 = HaveSse2();
+#else
+  const bool sse2 = false;
+#endif
   const int32_t w = picture.width;
   for (int32_t y = 0; y < picture.height; ++y) {
     const uint32_t* row = picture.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
@@ -224,7 +269,7 @@ std::vector<Rect> KeyedRects(const Image& picture, const KeyRange& range, size_t
     int32_t start = 0;
     for (int32_t x = 0; x < w; x += 64) {
       const int32_t n = std::min(64, w - x);
-      const uint64_t bits = UnkeyedBits(row + x, n, key);
+      const uint64_t bits = UnkeyedBits(row + x, n, key, sse2);
       const uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
       uint64_t changes = (bits ^ (bits << 1 | (in_run ? 1 : 0))) & valid;
       while (changes != 0) {
