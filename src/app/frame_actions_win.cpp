@@ -5,6 +5,7 @@
 #include "app/main_window_win.h"
 #include "app/not_built_yet.h"
 #include "app/window_actions_win.h"
+#include "app/window_state_win.h"
 #include "base/paths.h"
 #include "base/engine_ids.h"
 #include "frame/sizing_rules.h"
@@ -143,8 +144,7 @@ bool OnGetMinMaxInfo(TfrmMain& w, MINMAXINFO* info) {
 void TfrmMain::CaptionClicked(window::CaptionControl control) {
   switch (control) {
     case window::CaptionControl::kMinimize:
-      ::ReleaseCapture();
-      OnMenuCommand(*this, ids::kCmdMinimize);
+      Minimize(*this);
       return;
     case window::CaptionControl::kMaximize:
       if (AnyDockingSwitch(*this)) return;

@@ -6,6 +6,7 @@
 #include "app/not_built_yet.h"
 #include "app/frame_actions_win.h"
 #include "app/window_actions_win.h"
+#include "app/window_state_win.h"
 #include "base/engine_ids.h"
 #include "base/local_files.h"
 #include "base/paths.h"
@@ -55,6 +56,10 @@ bool TfrmMain::RegisterWindowClass(HINSTANCE instance) {
 void TfrmMain::OnFSCommand(const std::wstring& command, const std::wstring& args) {
   if (commands) commands->OnFSCommand(command, args);
 }
+
+void TfrmMain::ApplicationMinimized() { OnApplicationMinimized(*this); }
+void TfrmMain::ApplicationRestored() { OnApplicationRestored(*this); }
+void TfrmMain::ApplicationCloseRequested() { ::PostMessageA(hwnd, WM_CLOSE, 0, 0); }
 
 LRESULT CALLBACK TfrmMain::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   TfrmMain* self = reinterpret_cast<TfrmMain*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
@@ -116,8 +121,7 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
       if (OnGetMinMaxInfo(*this, reinterpret_cast<MINMAXINFO*>(lp))) return 0;
       break;
     case WM_SYSCOMMAND:
-      // A maximised window is not maximised again.
-      if ((wp & 0xFFF0) == SC_MAXIMIZE && ::IsZoomed(hwnd)) return 0;
+      if (auto refused = FilterSystemCommand(*this, wp)) return *refused;
       break;
     case WM_NCLBUTTONDBLCLK:
       if (!form_edge.hooked()) break;
@@ -134,6 +138,10 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (wp == ids::kSecondTimerId) {
         painter.paint_rate().EndSecond();
+        return 0;
+      }
+      if (wp == ids::kTrayMenuTimerId) {
+        ShowTrayMenu(*this);
         return 0;
       }
       if (wp == ids::kSetupTimerId) {

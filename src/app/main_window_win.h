@@ -23,6 +23,7 @@
 #include "commands/escape_decoding.h"
 #include "commands/path_macros.h"
 #include "commands/shell_folders_win.h"
+#include "desktop/application_window_win.h"
 #include "desktop/tray_icon_win.h"
 #include "dialogs/clone_window_win.h"
 #include "files/virtual_file_store.h"
@@ -41,7 +42,10 @@
 
 namespace runvex::app {
 
-class TfrmMain final : public flash::FlashEvents, public window::CaptionActions, public window::FrameHost {
+class TfrmMain final : public flash::FlashEvents,
+                       public window::CaptionActions,
+                       public window::FrameHost,
+                       public desktop::ApplicationEvents {
  public:
   TfrmMain(HINSTANCE instance, CommandLine command_line);
   ~TfrmMain() override;
@@ -60,11 +64,17 @@ class TfrmMain final : public flash::FlashEvents, public window::CaptionActions,
   // whether a press on it moves the window.
   bool ControlAt(POINT client) const override;
   bool AllowFrameDrag(POINT client) override;
+  // desktop::ApplicationEvents: the program was minimised or restored, or
+  // the taskbar asks it to close.
+  void ApplicationMinimized() override;
+  void ApplicationRestored() override;
+  void ApplicationCloseRequested() override;
 
   // ---- What a run owns. Start-up fills it in stage order. ----
   HINSTANCE instance;
   const CommandLine command_line;
   HWND hwnd = nullptr;
+  desktop::ApplicationWindow application{*this};  // the main window's owner, with the taskbar button
   UINT host_query_message = 0;
   std::string exe_path;
   std::string program_folder;

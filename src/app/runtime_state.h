@@ -34,6 +34,14 @@ struct RuntimeState {
   bool movement_disabled = false;
   bool close_enabled = true;
   bool full_screen = false;  // the requested state while no full-screen display exists
+  // The program is minimised (to the taskbar or the tray).
+  bool minimized = false;
+  // A double click on the tray icon was seen; the button-up that ends it
+  // opens no menu.
+  bool tray_double_click_seen = false;
+  // Full screen was due at show while the program was minimised: it is
+  // entered when the program is restored.
+  bool full_screen_start_postponed = false;
   int32_t full_screen_width = 0, full_screen_height = 0, full_screen_mode_depth = 0;
   int32_t drag_key = 0, resize_key = 0, dock_key = 0, move_key = 0, menu_key = 0;
   std::wstring drag_variable, dock_variable, width_variable, height_variable;

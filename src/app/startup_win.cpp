@@ -16,6 +16,8 @@
 #include "app/startup_tools.h"
 #include "app/tool_runner_win.h"
 #include "app/window_actions_win.h"
+#include "app/window_state_win.h"
+#include "base/resource_ids.h"
 #include "base/code_page_win.h"
 #include "base/engine_ids.h"
 #include "base/paths.h"
@@ -488,6 +490,8 @@ bool OnShow(TfrmMain& w) {
     return false;
   }
   if (w.settings.On(settings::Setting::SystemTray_Icon)) MoveToTray(w);
+  ApplyDesktopShortcut(w);
+  ApplyStartupEntry(w);
   LayOutWindow(w);
   RECT client{};
   ::GetClientRect(w.hwnd, &client);
@@ -531,8 +535,11 @@ bool CreateMainWindow(TfrmMain& w) {
   const WindowParams params = DecideWindowParams(frame, w.layered_available);
   w.layered_available = params.layered_available;
   const std::string caption(w.config().WindowCaption());
+  // The application window owns the main window and carries the taskbar
+  // button; without it the main window stands alone.
+  w.application.Create(w.instance, caption, ::LoadIconA(w.instance, RUNVEX_ICON_NAME));
   ::CreateWindowExA(params.ex_style, ids::kMainWindowClass, caption.c_str(), params.style, CW_USEDEFAULT,
-                    CW_USEDEFAULT, 0, 0, nullptr, nullptr, w.instance, &w);
+                    CW_USEDEFAULT, 0, 0, w.application.hwnd(), nullptr, w.instance, &w);
   if (w.pending_quit) ::PostQuitMessage(*w.pending_quit);
   return w.hwnd != nullptr;
 }
@@ -570,6 +577,8 @@ void ShowMainWindow(TfrmMain& w) {
   const bool started_in_tray = w.config().StartInTray() == 1 && w.settings.On(settings::Setting::SystemTray_Icon);
   if (!OnShow(w)) return;
   if (!started_in_tray) {
+    // The taskbar button, unless the record hides it.
+    w.application.ShowButton(w.config().HideTaskbarButton() != 1);
     ::ShowWindow(w.hwnd, w.config().StartMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     // The first picture does not wait for the movie to change.
     w.painter.RequestPaint();

@@ -1,6 +1,8 @@
 #include "app/window_actions_win.h"
 
+#include "app/frame_actions_win.h"
 #include "app/main_window_win.h"
+#include "app/window_state_win.h"
 #include "base/resource_ids.h"
 #include "base/code_page_win.h"
 #include "base/engine_ids.h"
@@ -18,12 +20,15 @@ void OnSetupClosed(TfrmMain& w, bool changed, const settings::SettingsTable& tab
   if (changed) {
     w.settings = table;
     w.intercept.sound_muted = w.settings.On(settings::Setting::Mute);
+    ApplyStartupEntry(w);
+    ApplyDesktopShortcut(w);
     if (!w.configuration_mode) {
       if (w.settings.On(settings::Setting::SystemTray_Icon)) {
         MoveToTray(w);
       } else {
         w.tray.Remove();
-        ::ShowWindow(w.hwnd, SW_RESTORE);
+        w.application.ShowButton(true);
+        Restore(w);
       }
       ApplyAlwaysOnTop(w);
     }
@@ -55,10 +60,10 @@ void OnMenuCommand(TfrmMain& w, WORD command) {
     case ids::kCmdWindowsStartup:
     case ids::kCmdMidi: ToggleSetting(w, command); return;
     case ids::kCmdSetup: OpenSetupDialog(w); return;
-    case ids::kCmdRestore: ::ShowWindow(w.hwnd, SW_RESTORE); return;
+    case ids::kCmdRestore: Restore(w); return;
     case ids::kCmdClose: ::PostMessageA(w.hwnd, WM_CLOSE, 0, 0); return;
-    case ids::kCmdMinimize: ::ShowWindow(w.hwnd, SW_MINIMIZE); return;
-    case ids::kCmdMaximize: ::ShowWindow(w.hwnd, ::IsZoomed(w.hwnd) ? SW_RESTORE : SW_MAXIMIZE); return;
+    case ids::kCmdMinimize: Minimize(w); return;
+    case ids::kCmdMaximize: ToggleMaximize(w); return;
     default: return;
   }
 }
@@ -79,6 +84,7 @@ void ToggleSetting(TfrmMain& w, WORD command) {
   LoadUserSettings(w);
   switch (which) {
     case Setting::AlwaysOnTop: ApplyAlwaysOnTop(w); break;
+    case Setting::WindowsStartup: ApplyStartupEntry(w); break;
     case Setting::Mute: w.intercept.sound_muted = w.settings.On(Setting::Mute); break;
     default: break;  // the start-up entry and the audio file follow them where they exist
   }
@@ -104,24 +110,6 @@ void OpenSetupDialog(TfrmMain& w) {
 void ApplyAlwaysOnTop(TfrmMain& w) {
   ::SetWindowPos(w.hwnd, w.settings.On(settings::Setting::AlwaysOnTop) ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void MoveToTray(TfrmMain& w) {
-  w.tray.MoveToTray(w.hwnd, ::LoadIconA(w.instance, RUNVEX_ICON_NAME), std::string(base::FileNameOf(w.exe_path)));
-}
-
-void OnTrayIcon(TfrmMain& w, LPARAM lp) {
-  if (lp != WM_LBUTTONDBLCLK) return;
-  if (::IsWindowVisible(w.hwnd)) {
-    // Bring it to the front without changing its place or its topmost state.
-    ::SetWindowPos(w.hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    if (!w.settings.On(settings::Setting::AlwaysOnTop) && !w.config().TopMost())
-      ::SetWindowPos(w.hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  } else {
-    ::ShowWindow(w.hwnd, SW_RESTORE);
-    w.painter.RequestPaint();
-    ::SetForegroundWindow(w.hwnd);
-  }
 }
 
 void LayOutMovieArea(TfrmMain& w, Size client, bool force) {

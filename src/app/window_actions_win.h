@@ -27,10 +27,6 @@ void LoadUserSettings(TfrmMain& w);
 void OpenSetupDialog(TfrmMain& w);
 void ApplyAlwaysOnTop(TfrmMain& w);
 
-void MoveToTray(TfrmMain& w);
-// The tray icon's callback message.
-void OnTrayIcon(TfrmMain& w, LPARAM lp);
-
 // Lays the movie area out for a client area of `client`: the control's size
 // (the movie's aspect kept when the record asks for it), centred; the movie
 // hears of a new size through its width and height variables and its resize

@@ -15,6 +15,9 @@ inline constexpr const char* kProgressFormClass = "TfrmProgress";
 inline constexpr const char* kCloneWindowClass = "TfrmClone";
 inline constexpr const char* kInstanceWindowClass = "TfrmKurlixID";
 inline constexpr const char* kSplashWindowClass = "RIR_SPLASHWINDOW";
+// The hidden owner of the main window that carries the program's taskbar
+// button.
+inline constexpr const char* kApplicationWindowClass = "TApplication";
 
 // The payload session every projector carries.
 inline constexpr const char* kSessionName = "ZurOzudo";
@@ -30,6 +33,7 @@ inline constexpr int kExitFatalError = 4;
 inline constexpr uintptr_t kWindowTimerId = 1231;  // every 40 ms while the movie runs
 inline constexpr uintptr_t kSetupTimerId = 1232;   // one shot: the Setup dialog in configuration mode
 inline constexpr uintptr_t kSecondTimerId = 1233;  // every second: the paint rate
+inline constexpr uintptr_t kTrayMenuTimerId = 1234;  // one shot: the tray menu after a click that is no double click
 
 // Private messages of the main window.
 inline constexpr uint32_t kMsgFrameTimerFix = 0x0401;  // WM_USER + 1: retime the control's frame timer

@@ -278,7 +278,8 @@ TEST(Frame, CaptionButtonsAnswerTheMouse) {
   EXPECT_TRUE(shows(kMaxAt, 3));  // pressed
   MouseButton(false);
   ASSERT_TRUE(WaitUntil([&] { return ::IsZoomed(w) != FALSE; }, 10s));
-  MONITORINFO mi{sizeof mi};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
   ::GetMonitorInfoA(::MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
   EXPECT_TRUE(WaitUntil([&] { return SameRect(mi.rcWork, WindowRect(w)); }, 10s));
   // The right-anchored buttons moved with the right edge. (Without a window
@@ -295,9 +296,13 @@ TEST(Frame, CaptionButtonsAnswerTheMouse) {
   MouseTo(centre(kMinAt));
   MouseButton(true);
   MouseButton(false);
-  ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(w) != FALSE; }, 10s));
-  ::ShowWindow(w, SW_RESTORE);
-  ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(w) == FALSE; }, 10s));
+  // The program goes to the taskbar: its application window minimises and
+  // the main window hides; the taskbar's restore brings it back.
+  const auto apps = p.Windows(ids::kApplicationWindowClass);
+  ASSERT_EQ(apps.size(), 1u);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(apps[0]) && !::IsWindowVisible(w); }, 10s));
+  ::PostMessageA(apps[0], WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }, 10s));
   ::SetForegroundWindow(w);
 
   MouseTo(centre(kCloseAt));

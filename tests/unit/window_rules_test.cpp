@@ -2,7 +2,10 @@
 
 #include "flash/flash_setup.h"
 #include "menu/custom_menu_items.h"
+#include "desktop/startup_entry.h"
 #include "desktop/tray_tip.h"
+#include "menu/tray_menu.h"
+#include "base/engine_ids.h"
 #include "window/held_keys.h"
 #include "window/host_query.h"
 
@@ -70,4 +73,53 @@ TEST(CustomMenuItems, TheMoviesMenuCommandsEditOneListWithoutRegardToCase) {
   EXPECT_EQ(items.Items()[0].caption, "Crimson");
   EXPECT_FALSE(items.Items()[0].checked);
   EXPECT_EQ(items.Items()[1].caption, "red");
+}
+
+TEST(StartupEntry, NamesFromTheExecutable) {
+  using namespace runvex::desktop;
+  EXPECT_EQ(StartupValueName("C:\\Apps\\Movie.EXE"), "movie");
+  EXPECT_EQ(StartupValueData("C:\\Apps\\Movie.EXE"), "\"c:\\apps\\movie.exe\"");
+  EXPECT_EQ(ShortcutFileName("C:\\Apps\\Movie.EXE"), "Movie.lnk");
+  EXPECT_EQ(StartupValueName("D:\\my.app\\Tour.v2.exe"), "tour.v2");
+  EXPECT_EQ(ShortcutFileName("D:\\my.app\\Tour.v2.exe"), "Tour.v2.lnk");
+}
+
+TEST(TrayMenu, ItemsFollowTheSwitchesSettingsAndWindowState) {
+  using runvex::menu::EngineItem;
+  namespace ids = runvex::ids;
+  runvex::menu::ControlMenuConfig config;
+  const char* captions[] = {"Setup", "Always on Top", "Sound", "MIDI", "Run on Windows startup", "Minimize",
+                            "Maximize", "Close"};
+  for (size_t i = 0; i < runvex::menu::kEngineItemCount; ++i) {
+    config.switches[i] = 1;
+    config.captions[i] = captions[i];
+  }
+  config.restore_caption = "Restore";
+  runvex::menu::MenuSettings settings;
+  settings.always_on_top = 1;
+  settings.mute = 1;  // sound off: unchecked
+  auto commands = [](const std::vector<runvex::menu::TrayMenuItem>& items) {
+    std::vector<int> out;
+    for (const auto& i : items) out.push_back(i.command);
+    return out;
+  };
+  const auto visible = runvex::menu::TrayMenuItems(config, settings, true, false);
+  EXPECT_EQ(commands(visible), (std::vector<int>{ids::kCmdSetup, ids::kCmdAlwaysOnTop, ids::kCmdSound, ids::kCmdMidi,
+                                                 ids::kCmdWindowsStartup, ids::kCmdMinimize, ids::kCmdMaximize,
+                                                 ids::kCmdClose}));
+  EXPECT_TRUE(visible[1].checked);
+  EXPECT_FALSE(visible[2].checked);
+  EXPECT_TRUE(visible[3].checked);  // MIDI not muted
+  EXPECT_FALSE(visible[4].checked);
+  EXPECT_EQ(visible[6].caption, "Maximize");
+  EXPECT_EQ(commands(runvex::menu::TrayMenuItems(config, settings, true, true))[6], ids::kCmdRestore);
+  // A hidden window offers Restore instead of Minimize and Maximize.
+  const auto hidden = runvex::menu::TrayMenuItems(config, settings, false, false);
+  EXPECT_EQ(commands(hidden).size(), 7u);
+  EXPECT_EQ(hidden[5].command, ids::kCmdRestore);
+  EXPECT_EQ(hidden[5].caption, "Restore");
+  // Switches count only when exactly 1; Close stays.
+  config.switches.fill(2);
+  EXPECT_EQ(commands(runvex::menu::TrayMenuItems(config, settings, true, false)),
+            (std::vector<int>{ids::kCmdMinimize, ids::kCmdMaximize, ids::kCmdClose}));
 }
