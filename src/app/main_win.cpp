@@ -30,13 +30,20 @@ runvex::app::CommandLine ReadCommandLine() {
   return {runvex::app::SplitArguments(line.substr(i))};
 }
 
-int RunMessageLoop() {
+// Runs until the quit message, or until the main window is gone: a window
+// closed while the system's own move or size loop runs has its quit message
+// taken by that loop, and the program must end all the same.
+int RunMessageLoop(HWND main) {
   MSG msg;
   while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
     // A key message without a key code is dropped before anyone sees it.
     if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == 0) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
+    if (main && !::IsWindow(main)) {
+      MSG quit;
+      return ::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) ? static_cast<int>(quit.wParam) : 0;
+    }
   }
   return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
 }
@@ -61,9 +68,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       auto identity = runvex::dialogs::TfrmKurlixID::Create(main_window.hwnd);
       if (identity) identity->SetCaption(std::string(main_window.config().BuildToken()));
       runvex::app::Guarded([&] { runvex::app::ShowMainWindow(main_window); });
-      code = RunMessageLoop();
+      code = RunMessageLoop(main_window.hwnd);
     } else if (runvex::app::FatalErrorReported()) {
-      code = RunMessageLoop();  // ends at once with the quit code of the error
+      code = RunMessageLoop(nullptr);  // ends at once with the quit code of the error
     }
   }
   ::OleUninitialize();

@@ -88,11 +88,20 @@ LRESULT CALLBACK TfrmMain::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 // takes gets the default handling.
 LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == host_query_message && host_query_message != 0) return AnswerHostQuery(hwnd, wp, lp);
+  {
+    // The right button as the left and system keys without Alt as plain
+    // keys, for every handler from here on.
+    const window::Message m = input.Remap(msg, wp, lp);
+    msg = m.id;
+    wp = m.wp;
+    lp = m.lp;
+  }
   switch (msg) {
     case WM_CREATE:
       OnCreate(*this);
       return 0;
     case WM_DESTROY:
+      destroying = true;
       OnDestroy(*this);
       return 0;
     case WM_ENDSESSION:
@@ -153,6 +162,22 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
     case ids::kMsgFrameTimerFix:
       OnFrameTimerFix(*this);
       return 0;
+    case ids::kMsgRefocus:
+      if (!destroying) input.Refocus(hwnd);
+      return 0;
+    case ids::kMsgRestoreFromDock:
+      ::ShowWindow(hwnd, SW_RESTORE);
+      ::SetForegroundWindow(hwnd);
+      return 0;
+    case ids::kMsgForwardKey:
+      if (settings[settings::Setting::KeyboardInteraction] != 0) SendKeyToMovie(*this, static_cast<int>(wp));
+      return 0;
+    case WM_WINDOWPOSCHANGING:
+      // A window kept at the bottom keeps its place in the z-order, unless
+      // the user wants it on top.
+      if (config().AlwaysAtBottom() == 1 && !settings.On(settings::Setting::AlwaysOnTop) && lp)
+        reinterpret_cast<WINDOWPOS*>(lp)->flags |= SWP_NOZORDER;
+      break;
     case ids::kMsgAnswerHandle:
       return reinterpret_cast<LRESULT>(hwnd);
     case ids::kMsgAnswerPresent:

@@ -97,6 +97,7 @@ class TfrmMain final : public flash::FlashEvents,
   bool startup_abandoned = false;
   bool configuration_mode = false;
   bool shown = false;  // the show handler ran
+  bool destroying = false;  // the window is being destroyed
   bool layered_available = false;
   std::optional<int> pending_quit;  // posted once the window exists
 

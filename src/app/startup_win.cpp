@@ -483,6 +483,7 @@ bool OnShow(TfrmMain& w) {
   w.shown = true;
   LoadUserSettings(w);
   LoadCursorFile(w);
+  ApplyInputRules(w);
   UpdateInterceptionState(w);
   HandInMemoryFiles(w);
   if (w.configuration_mode) {

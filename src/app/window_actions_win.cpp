@@ -19,6 +19,7 @@ namespace {
 void OnSetupClosed(TfrmMain& w, bool changed, const settings::SettingsTable& table) {
   if (changed) {
     w.settings = table;
+    ApplyInputRules(w);
     w.intercept.sound_muted = w.settings.On(settings::Setting::Mute);
     ApplyStartupEntry(w);
     ApplyDesktopShortcut(w);
@@ -40,18 +41,20 @@ void OnSetupClosed(TfrmMain& w, bool changed, const settings::SettingsTable& tab
 // A key for the movie reaches it even when the user switched keyboard input
 // off.
 void SendKeyMessage(TfrmMain& w, UINT msg, int key) {
-  const int32_t keyboard = w.settings[settings::Setting::KeyboardInteraction];
-  w.settings[settings::Setting::KeyboardInteraction] = 1;
+  const window::InputRules rules = w.input.rules();
+  window::InputRules keys_on = rules;
+  keys_on.keyboard_interaction = true;
+  w.input.SetRules(keys_on);
   ::SendMessageA(w.hwnd, msg, static_cast<WPARAM>(key), 0);
-  w.settings[settings::Setting::KeyboardInteraction] = keyboard;
+  w.input.SetRules(rules);
 }
+
+}  // namespace
 
 void SendKeyToMovie(TfrmMain& w, int key) {
   SendKeyMessage(w, WM_KEYDOWN, key);
   SendKeyMessage(w, WM_KEYUP, key);
 }
-
-}  // namespace
 
 void OnMenuCommand(TfrmMain& w, WORD command) {
   switch (command) {
@@ -93,6 +96,19 @@ void ToggleSetting(TfrmMain& w, WORD command) {
 void LoadUserSettings(TfrmMain& w) {
   if (auto key = settings::OpenSettingsKey(settings::SettingsKeyPath(w.exe_path)))
     w.settings = settings::LoadSettingsFromRegistry(settings::SettingsConfigFromRecord(w.config()), *key);
+  ApplyInputRules(w);
+}
+
+void ApplyInputRules(TfrmMain& w) {
+  using settings::Setting;
+  window::InputRules rules;
+  rules.mouse_interaction = w.settings[Setting::MouseInteraction] != 0;
+  rules.keyboard_interaction = w.settings[Setting::KeyboardInteraction] != 0;
+  rules.display_right = w.settings[Setting::DisplayRight] != 0;
+  rules.right_button_as_left = w.config().RightButtonAsLeft() != 0;
+  rules.block_tab_key = w.config().BlockTabKey() != 0;
+  rules.custom_cursor = w.custom_cursor != nullptr;
+  w.input.SetRules(rules);
 }
 
 void OpenSetupDialog(TfrmMain& w) {

@@ -23,6 +23,11 @@ void OnMenuCommand(TfrmMain& w, WORD command);
 void ToggleSetting(TfrmMain& w, WORD command);
 
 void LoadUserSettings(TfrmMain& w);
+// The input filter's switches from the user settings and the record.
+void ApplyInputRules(TfrmMain& w);
+// A key-down and key-up for the movie, even while the user switched keyboard
+// input off.
+void SendKeyToMovie(TfrmMain& w, int key);
 // Opens the Setup dialog (replacing one that is open).
 void OpenSetupDialog(TfrmMain& w);
 void ApplyAlwaysOnTop(TfrmMain& w);

@@ -1,17 +1,41 @@
 #include "window/input_filter_win.h"
 
+#include "base/engine_ids.h"
 #include "flash/shockwave_flash_win.h"
 
 namespace runvex::window {
 
-std::optional<LRESULT> InputFilter::OnMessage(HWND, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_KEYDOWN && wp < 256) held_keys_.Press(static_cast<uint32_t>(wp));
-  if (msg == WM_KEYUP && wp < 256) held_keys_.Release(static_cast<uint32_t>(wp));
-  const bool input = (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_KEYFIRST && msg <= WM_KEYLAST);
-  if (!input || !control_ || !control_->Windowless()) return std::nullopt;
+Message InputFilter::Remap(UINT msg, WPARAM wp, LPARAM lp) const {
+  return RemapInput({msg, wp, lp}, rules_, ::GetKeyState(VK_MENU) < 0);
+}
+
+void InputFilter::Refocus(HWND hwnd) {
+  if (!control_ || !control_->Windowless()) return;
+  LRESULT ignored = 0;
+  control_->OnWindowMessage(WM_KILLFOCUS, 0, 0, &ignored);
+  ::SetFocus(hwnd);
+  control_->OnWindowMessage(WM_SETFOCUS, 0, 0, &ignored);
+}
+
+std::optional<LRESULT> InputFilter::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!control_ || !control_->Windowless()) return std::nullopt;
+  const InputDecision d = FilterInput({msg, wp, lp}, rules_);
+  if (d.press_key >= 0) held_keys_.Press(static_cast<uint32_t>(d.press_key));
+  if (d.release_key >= 0) held_keys_.Release(static_cast<uint32_t>(d.release_key));
+  if (d.set_menu) control_->SetMenu(true);
+  if (d.post_refocus) ::PostMessageA(hwnd, ids::kMsgRefocus, 0, 0);
+  switch (d.verdict) {
+    case InputVerdict::kAnswer:
+      return d.answer;
+    case InputVerdict::kStandard:
+      return std::nullopt;
+    case InputVerdict::kOffer:
+      break;
+  }
   LRESULT result = 0;
-  if (control_->OnWindowMessage(msg, wp, lp, &result) != S_FALSE) return result;
-  return std::nullopt;
+  if (control_->OnWindowMessage(d.message.id, d.message.wp, d.message.lp, &result) == S_FALSE) return std::nullopt;
+  if (msg == WM_SETCURSOR) return TRUE;
+  return result;
 }
 
 }  // namespace runvex::window

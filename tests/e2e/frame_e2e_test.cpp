@@ -263,12 +263,21 @@ TEST(Frame, CaptionButtonsAnswerTheMouse) {
   auto shows = [&](POINT at, int slot) {
     return ShowsSoon(w, {at.x + kButton.cx / 2, at.y + kButton.cy / 2}, kButtonColours[slot]);
   };
+  // The mouse held at a place: moved there again at every look, as a hand
+  // resting on the mouse sends its moves.
+  auto shows_with_mouse_at = [&](POINT mouse, POINT at, int slot) {
+    const POINT sample{at.x + kButton.cx / 2, at.y + kButton.cy / 2};
+    if (WaitUntil([&] {
+          MouseTo(mouse);
+          return Shows(w, sample, kButtonColours[slot]);
+        }, 10s))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "shows " << ColourText(ScreenColour(ScreenOf(w, sample)));
+  };
   ::SetForegroundWindow(w);
   EXPECT_TRUE(shows(kCloseAt, 6));
-  MouseTo(centre(kCloseAt));
-  EXPECT_TRUE(shows(kCloseAt, 11));  // hover
-  MouseTo(ScreenOf(w, {100, 70}));
-  EXPECT_TRUE(shows(kCloseAt, 6));   // left again
+  EXPECT_TRUE(shows_with_mouse_at(centre(kCloseAt), kCloseAt, 11));   // hover
+  EXPECT_TRUE(shows_with_mouse_at(ScreenOf(w, {100, 70}), kCloseAt, 6));  // left again
 
   // Maximise: the window fills its monitor's work area, the button shows the
   // maximised pictures; a second click restores the window.

@@ -15,13 +15,14 @@ using namespace runvex::e2e;
 namespace {
 
 // Opens the control's menu with a right click on the movie and chooses the
-// item `position` places down with the keyboard, as a person would.
-bool ChooseFromContextMenu(const Process& p, HWND main, int position) {
+// item `from_end` places up from the end with the keyboard, as a person
+// would (the engine's and the record's items come after the control's own).
+bool ChooseFromContextMenu(const Process& p, HWND main, int from_end) {
   ::PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 40));
   ::PostMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(50, 40));
   HWND popup = p.WaitForWindow("#32768", 20s);
   if (!popup) return false;
-  for (int i = 0; i < position; ++i) ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+  for (int i = 0; i < from_end; ++i) ::PostMessageA(popup, WM_KEYDOWN, VK_UP, 0);
   ::PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
   return true;
 }
@@ -70,14 +71,19 @@ TEST(InterceptedMenu, EngineItemInTheControlsMenuClosesTheProgram) {
       "swf version=8 width=200 height=100 rate=20\n"
       "background #ffffff\n"
       "showframe\n");
-  // MenuClose; ForceDisplayRight 0 leaves none of the control's items.
-  const std::vector<uint8_t> record =
-      RecordBuilder().Set(Field::MenuClose, 1).Text(Field::MenuCloseCaption, "Quit the movie").Bytes();
+  // The engine's Close item; the mouse and the control's menu are switched
+  // on for the user.
+  const std::vector<uint8_t> record = RecordBuilder()
+                                          .Set(Field::MenuClose, 1)
+                                          .Text(Field::MenuCloseCaption, "Quit the movie")
+                                          .Set(Field::ForceMouseInteraction, 1)
+                                          .Set(Field::ForceDisplayRight, 1)
+                                          .Bytes();
   Process p = StartProjector(s, record, movie);
   HWND main = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(main);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }));
-  // The menu holds the engine's item alone.
+  // The engine's Close item is the menu's last.
   ASSERT_TRUE(ChooseFromContextMenu(p, main, 1));
   const auto code = p.Wait(30s);
   ASSERT_TRUE(code);
@@ -147,12 +153,17 @@ TEST(InterceptedMenu, AStaticItemReportsItsCaptionToTheMovie) {
       "end\n"
       "showframe\n");
   const std::vector<uint8_t> record =
-      RecordBuilder().Set(Field::AutoPlay, 1).Text(Field::MenuItemsText, "Alpha\r\nBeta").Bytes();
+      RecordBuilder()
+          .Set(Field::AutoPlay, 1)
+          .Text(Field::MenuItemsText, "Alpha\r\nBeta")
+          .Set(Field::ForceMouseInteraction, 1)
+          .Set(Field::ForceDisplayRight, 1)
+          .Bytes();
   Process p = StartProjector(s, record, movie);
   HWND main = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(main);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }));
-  ASSERT_TRUE(ChooseFromContextMenu(p, main, 2));  // Alpha, then Beta
+  ASSERT_TRUE(ChooseFromContextMenu(p, main, 1));  // Alpha, then Beta: the last item
   const bool reported = WaitUntil([&] {
     return log.Text().find(R"("event":"set_variable","name":"picked","value":"Beta")") != std::string::npos;
   });

@@ -8,6 +8,7 @@
 #include "base/engine_ids.h"
 #include "window/held_keys.h"
 #include "window/host_query.h"
+#include "window/input_rules.h"
 
 using namespace runvex;
 
@@ -122,4 +123,79 @@ TEST(TrayMenu, ItemsFollowTheSwitchesSettingsAndWindowState) {
   config.switches.fill(2);
   EXPECT_EQ(commands(runvex::menu::TrayMenuItems(config, settings, true, false)),
             (std::vector<int>{ids::kCmdMinimize, ids::kCmdMaximize, ids::kCmdClose}));
+}
+
+TEST(InputRules, RemapRightButtonAndSystemKeys) {
+  using namespace runvex::window;
+  InputRules rules;
+  rules.right_button_as_left = true;
+  struct Case {
+    Message in;
+    bool alt_down;
+    Message out;
+  };
+  const intptr_t alt = intptr_t{1} << 29, extended = intptr_t{1} << 25;
+  const Case cases[] = {
+      {{msg::kRButtonDown, msg::kMkRButton, 5}, false, {msg::kLButtonDown, msg::kMkLButton, 5}},
+      {{msg::kRButtonUp, 0, 5}, false, {msg::kLButtonUp, 0, 5}},
+      {{msg::kRButtonDblClk, msg::kMkRButton | 4, 5}, false, {msg::kLButtonDblClk, msg::kMkLButton | 4, 5}},
+      {{0x0200, msg::kMkRButton, 7}, false, {0x0200, msg::kMkLButton, 7}},  // a move with the right button down
+      {{msg::kSysKeyDown, 'F', alt}, true, {msg::kSysKeyDown, 'F', alt}},    // Alt+F stays a system key
+      {{msg::kSysKeyDown, 'F', alt}, false, {msg::kKeyDown, 'F', 0}},        // F alone
+      {{msg::kSysChar, 'f', 0}, false, {msg::kChar, 'f', 0}},
+      {{msg::kSysKeyUp, 'F', extended}, false, {msg::kSysKeyUp, 'F', extended}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RemapInput(c.in, rules, c.alt_down), c.out) << c.in.id;
+  rules.right_button_as_left = false;
+  rules.keyboard_interaction = false;
+  EXPECT_EQ(RemapInput({msg::kRButtonDown, 2, 0}, rules, false).id, msg::kRButtonDown);
+  EXPECT_EQ(RemapInput({msg::kSysKeyDown, 'F', 0}, rules, false).id, msg::kSysKeyDown);
+}
+
+TEST(InputRules, FilterDropsOffersAndKeepsTheHeldKeysConsistent) {
+  using namespace runvex::window;
+  InputRules on;
+  InputRules off;
+  off.mouse_interaction = off.keyboard_interaction = off.display_right = false;
+  off.block_tab_key = true;
+  struct Case {
+    Message in;
+    const InputRules* rules;
+    InputVerdict verdict;
+    intptr_t answer;
+    int press, release;
+  };
+  const Case cases[] = {
+      {{msg::kLButtonDown, 1, 0}, &on, InputVerdict::kOffer, 0, -1, -1},
+      {{msg::kLButtonDown, 1, 0}, &off, InputVerdict::kAnswer, 0, -1, -1},
+      {{msg::kRButtonDown, 2, 0}, &off, InputVerdict::kStandard, 0, -1, -1},  // no control menu
+      {{msg::kKeyDown, 'A', 0}, &on, InputVerdict::kOffer, 0, 'A', -1},
+      {{msg::kKeyUp, 'A', 0}, &on, InputVerdict::kOffer, 0, -1, 'A'},
+      {{msg::kKeyDown, 'A', 0}, &off, InputVerdict::kAnswer, 1, -1, -1},  // dropped before the held set
+      {{msg::kKeyDown, 9, 0}, &on, InputVerdict::kOffer, 0, 9, -1},
+      {{msg::kKeyDown, 0, 0}, &on, InputVerdict::kAnswer, 1, 0, -1},
+      {{msg::kSetCursor, 0, msg::kHtClient}, &on, InputVerdict::kOffer, 0, -1, -1},
+      {{msg::kSetCursor, 0, 2}, &on, InputVerdict::kStandard, 0, -1, -1},
+      {{msg::kNcHitTest, 0, 0}, &on, InputVerdict::kStandard, 0, -1, -1},
+  };
+  for (const Case& c : cases) {
+    const InputDecision d = FilterInput(c.in, *c.rules);
+    EXPECT_EQ(d.verdict, c.verdict) << c.in.id << "," << c.in.wp;
+    if (d.verdict == InputVerdict::kAnswer) EXPECT_EQ(d.answer, c.answer);
+    EXPECT_EQ(d.press_key, c.press) << c.in.id;
+    EXPECT_EQ(d.release_key, c.release) << c.in.id;
+  }
+  // A blocked Tab still counts as held between its down and up.
+  InputRules tab = on;
+  tab.block_tab_key = true;
+  const InputDecision down = FilterInput({msg::kKeyDown, 9, 0}, tab);
+  EXPECT_EQ(down.verdict, InputVerdict::kAnswer);
+  EXPECT_EQ(down.press_key, 9);
+  EXPECT_EQ(FilterInput({msg::kKeyUp, 9, 0}, tab).release_key, 9);
+  // The clipboard keys become edit commands; a right press turns the menu on.
+  EXPECT_EQ(FilterInput({msg::kChar, 22, 0}, on).message, (Message{msg::kCommand, kEditPaste, 0}));
+  EXPECT_EQ(FilterInput({msg::kChar, 1, 0}, on).message, (Message{msg::kCommand, kEditSelectAll, 0}));
+  EXPECT_TRUE(FilterInput({msg::kRButtonDown, 2, 0}, on).set_menu);
+  EXPECT_TRUE(FilterInput({msg::kActivate, 1, 0}, on).post_refocus);
+  EXPECT_FALSE(FilterInput({msg::kActivate, 0, 0}, on).post_refocus);
 }
