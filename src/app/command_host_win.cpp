@@ -8,6 +8,7 @@
 #include "app/main_window_win.h"
 #include "app/not_built_yet.h"
 #include "app/window_actions_win.h"
+#include "app/window_state_win.h"
 #include "base/code_page_win.h"
 #include "base/engine_ids.h"
 #include "commands/command_dispatcher.h"
@@ -251,9 +252,11 @@ void WinCommandHost::RebuildOffscreenBuffers() {
 
 void WinCommandHost::ShowWindow(bool show) { ::ShowWindow(window_.hwnd, show ? SW_SHOW : SW_HIDE); }
 
+// The movie changes the window's topmost state only; the user's Always on
+// Top setting (its menu check, the z-order restores) stays the user's.
 void WinCommandHost::SetAlwaysOnTop(bool on) {
-  window_.settings[settings::Setting::AlwaysOnTop] = on ? 1 : 0;
-  ApplyAlwaysOnTop(window_);
+  ::SetWindowPos(window_.hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void WinCommandHost::SetZOrder(commands::ZOrder where, uint32_t flags) {
@@ -275,9 +278,7 @@ void WinCommandHost::Close() { ::PostMessageA(window_.hwnd, WM_CLOSE, 0, 0); }
 
 void WinCommandHost::PostMinimizeCommand() { ::PostMessageA(window_.hwnd, WM_COMMAND, ids::kCmdMinimize, 0); }
 
-void WinCommandHost::RestoreApplication() {
-  ::ShowWindow(window_.hwnd, SW_RESTORE);
-}
+void WinCommandHost::RestoreApplication() { Restore(window_); }
 
 void WinCommandHost::OpenSetup() {
   OpenSetupDialog(window_);

@@ -106,6 +106,15 @@ TEST_F(CommandHostWinTest, ZOrderAndCloseItem) {
   Command(L"setplayerbehavior", L"standardbehavior");
   EXPECT_FALSE(::GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
+  // The movie's own topmost switch leaves the user's Always on Top setting
+  // (and so the menus' check mark) alone.
+  Command(L"fas.win.ontop", L"true");
+  EXPECT_TRUE(::GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(window_.settings[settings::Setting::AlwaysOnTop], 0);
+  Command(L"zurozudo.stayontop", L" FALSE ");
+  EXPECT_FALSE(::GetWindowLongA(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(window_.settings[settings::Setting::AlwaysOnTop], 0);
+
   Command(L"exec", L"kw:wocloseenabled:false");
   EXPECT_TRUE(::GetMenuState(::GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
   Command(L"exec", L"kw:wocloseenabled:true");
