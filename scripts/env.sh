@@ -9,7 +9,8 @@ export WINEARCH=win64
 export RUNVEX_HOME="$RUNVEX_ROOT/.cache/home"
 mkdir -p "$RUNVEX_HOME"
 [ -f "$RUNVEX_HOME/.asoundrc" ] || echo 'pcm.!default { type null }' > "$RUNVEX_HOME/.asoundrc"
-export ALSA_CONFIG_PATH_USER="$RUNVEX_HOME/.asoundrc"
+# ALSA reads its own configuration first, then the null default device.
+export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$RUNVEX_HOME/.asoundrc"
 
 runvex_start_display() {
   if [ -z "${DISPLAY:-}" ]; then

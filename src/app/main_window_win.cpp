@@ -1,5 +1,7 @@
 #include "app/main_window_win.h"
 
+#include <mmsystem.h>
+
 #include "app/fatal_error_win.h"
 #include "app/interception_win.h"
 #include "app/lifecycle_win.h"
@@ -161,6 +163,14 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case ids::kMsgFrameTimerFix:
       OnFrameTimerFix(*this);
+      return 0;
+    case MM_MCINOTIFY:
+      // A play of the background audio ended: once more, if it repeats.
+      if (audio.Finished(wp, lp) && config().AudioRepeat() == 1 && settings[settings::Setting::AudioMute] != 1)
+        ::PostMessageA(hwnd, ids::kMsgAudioRepeat, 0, 0);
+      return 0;
+    case ids::kMsgAudioRepeat:
+      audio.Repeat();
       return 0;
     case ids::kMsgRefocus:
       if (!destroying) input.Refocus(hwnd);

@@ -24,6 +24,7 @@
 #include "commands/path_macros.h"
 #include "commands/shell_folders_win.h"
 #include "desktop/application_window_win.h"
+#include "desktop/background_audio_win.h"
 #include "desktop/tray_icon_win.h"
 #include "dialogs/clone_window_win.h"
 #include "files/virtual_file_store.h"
@@ -131,6 +132,7 @@ class TfrmMain final : public flash::FlashEvents,
   window::Painter painter{caption, form_edge, clones};
   window::InputFilter input;
   desktop::TrayIcon tray;
+  desktop::BackgroundAudio audio;
 
  private:
   payload::ConfigRecord config_;

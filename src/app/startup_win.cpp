@@ -490,6 +490,9 @@ bool OnShow(TfrmMain& w) {
     ::SetTimer(w.hwnd, ids::kSetupTimerId, 333, nullptr);
     return false;
   }
+  // The background audio starts afresh.
+  w.audio.Stop();
+  ApplyAudioSetting(w);
   if (w.settings.On(settings::Setting::SystemTray_Icon)) MoveToTray(w);
   ApplyDesktopShortcut(w);
   ApplyStartupEntry(w);

@@ -23,6 +23,7 @@ void OnSetupClosed(TfrmMain& w, bool changed, const settings::SettingsTable& tab
     w.intercept.sound_muted = w.settings.On(settings::Setting::Mute);
     ApplyStartupEntry(w);
     ApplyDesktopShortcut(w);
+    if (!w.configuration_mode) ApplyAudioSetting(w);
     if (!w.configuration_mode) {
       if (w.settings.On(settings::Setting::SystemTray_Icon)) {
         MoveToTray(w);
@@ -88,6 +89,7 @@ void ToggleSetting(TfrmMain& w, WORD command) {
   switch (which) {
     case Setting::AlwaysOnTop: ApplyAlwaysOnTop(w); break;
     case Setting::WindowsStartup: ApplyStartupEntry(w); break;
+    case Setting::AudioMute: ApplyAudioSetting(w); break;
     case Setting::Mute: w.intercept.sound_muted = w.settings.On(Setting::Mute); break;
     default: break;  // the start-up entry and the audio file follow them where they exist
   }

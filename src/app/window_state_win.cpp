@@ -161,6 +161,14 @@ std::optional<LRESULT> FilterSystemCommand(const TfrmMain& w, WPARAM command) {
   return std::nullopt;
 }
 
+void ApplyAudioSetting(TfrmMain& w) {
+  if (w.settings[Setting::AudioMute] == 1) {
+    w.audio.Stop();
+  } else {
+    w.audio.Start(w.hwnd, w.router.audio_path, w.config().AudioRepeatCount());
+  }
+}
+
 void ApplyStartupEntry(const TfrmMain& w) {
   app::ApplyStartupEntry(w.exe_path, w.settings.On(Setting::WindowsStartup));
 }

@@ -34,6 +34,9 @@ void ShowTrayMenu(TfrmMain& w);
 // blocks them; nothing for the commands that go on.
 std::optional<LRESULT> FilterSystemCommand(const TfrmMain& w, WPARAM command);
 
+// The background audio plays unless the user mutes it (AudioMute).
+void ApplyAudioSetting(TfrmMain& w);
+
 // The start-up entry and the desktop shortcut as the user settings say.
 void ApplyStartupEntry(const TfrmMain& w);
 void ApplyDesktopShortcut(const TfrmMain& w);

@@ -2,6 +2,7 @@
 
 #include "flash/flash_setup.h"
 #include "menu/custom_menu_items.h"
+#include "desktop/audio_repeat.h"
 #include "desktop/startup_entry.h"
 #include "desktop/tray_tip.h"
 #include "menu/tray_menu.h"
@@ -198,4 +199,15 @@ TEST(InputRules, FilterDropsOffersAndKeepsTheHeldKeysConsistent) {
   EXPECT_TRUE(FilterInput({msg::kRButtonDown, 2, 0}, on).set_menu);
   EXPECT_TRUE(FilterInput({msg::kActivate, 1, 0}, on).post_refocus);
   EXPECT_FALSE(FilterInput({msg::kActivate, 0, 0}, on).post_refocus);
+}
+
+TEST(AudioRepeat, CountsPlaysAndZeroIsEndless) {
+  runvex::desktop::AudioRepeat three(3);
+  EXPECT_TRUE(three.PlayAgain());   // the second play
+  EXPECT_TRUE(three.PlayAgain());   // the third
+  EXPECT_FALSE(three.PlayAgain());  // done
+  runvex::desktop::AudioRepeat once(1);
+  EXPECT_FALSE(once.PlayAgain());
+  runvex::desktop::AudioRepeat endless(0);
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(endless.PlayAgain());
 }
