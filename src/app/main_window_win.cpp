@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 
+#include "app/engine_menu_win.h"
 #include "app/fatal_error_win.h"
 #include "app/interception_win.h"
 #include "app/lifecycle_win.h"
@@ -164,6 +165,19 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
     case ids::kMsgFrameTimerFix:
       OnFrameTimerFix(*this);
       return 0;
+    case WM_CONTEXTMENU: {
+      // A right click the control did not take opens the window's own menu.
+      POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (lp == -1) ::GetCursorPos(&at);  // from the keyboard
+      ShowEngineMenu(*this, at);
+      return 0;
+    }
+    case WM_NCRBUTTONUP: {
+      POINT at{};
+      ::GetCursorPos(&at);
+      ShowEngineMenu(*this, at);
+      return 0;
+    }
     case MM_MCINOTIFY:
       // A play of the background audio ended: once more, if it repeats.
       if (audio.Finished(wp, lp) && config().AudioRepeat() == 1 && settings[settings::Setting::AudioMute] != 1)

@@ -34,6 +34,9 @@ struct RuntimeState {
   bool movement_disabled = false;
   bool close_enabled = true;
   bool full_screen = false;  // the requested state while no full-screen display exists
+  // The zoom of the window's own menu: steps in, and whether 100% was chosen.
+  int32_t zoom_level = 0;
+  bool zoom_100 = false;
   // The program is minimised (to the taskbar or the tray).
   bool minimized = false;
   // A double click on the tray icon was seen; the button-up that ends it

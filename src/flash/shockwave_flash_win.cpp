@@ -262,6 +262,16 @@ std::optional<bool> TShockwaveFlash::Loop() {
   return v.boolVal != VARIANT_FALSE;
 }
 
+std::optional<std::wstring> TShockwaveFlash::Quality2() {
+  VARIANT v;
+  ::VariantInit(&v);
+  std::optional<std::wstring> text;
+  if (SUCCEEDED(Get(kDispQuality2, &v)) && SUCCEEDED(::VariantChangeType(&v, &v, 0, VT_BSTR)))
+    text = v.bstrVal ? std::wstring(v.bstrVal, ::SysStringLen(v.bstrVal)) : std::wstring();
+  ::VariantClear(&v);
+  return text;
+}
+
 std::optional<bool> TShockwaveFlash::Playing() {
   VARIANT v;
   if (FAILED(Get(kDispPlaying, &v)) || FAILED(::VariantChangeType(&v, &v, 0, VT_BOOL))) return std::nullopt;

@@ -97,6 +97,8 @@ class TShockwaveFlash final : public MovieControl {
   bool SetQuality2(const std::wstring& quality);
   bool SetLoop(bool loop);
   std::optional<bool> Loop();
+  // The quality as text: "Low", "Medium", "High" and so on.
+  std::optional<std::wstring> Quality2();
   std::optional<int> ScaleMode();
   bool SetBackgroundColor(int color);
   std::optional<bool> Playing();

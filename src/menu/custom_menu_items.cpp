@@ -11,8 +11,9 @@ std::vector<CustomMenuItem>::iterator CustomMenuItems::Find(const std::string& c
                       [&](const CustomMenuItem& item) { return base::AsciiEqualNoCase(item.caption, caption); });
 }
 
-void CustomMenuItems::Add(const std::string& caption) {
-  if (caption.empty() || Find(caption) != items_.end()) return;
+void CustomMenuItems::Add(const std::string& text) {
+  const std::string caption = text.substr(0, kMaxCustomCaption);
+  if (caption.empty() || items_.size() >= kMaxCustomMenuItems || Find(caption) != items_.end()) return;
   items_.push_back({caption, false});
 }
 
@@ -25,7 +26,9 @@ void CustomMenuItems::Check(const std::string& caption, bool checked) {
 }
 
 void CustomMenuItems::Rename(const std::string& old_caption, const std::string& new_caption) {
-  if (auto it = Find(old_caption); it != items_.end()) it->caption = new_caption;
+  const std::string caption = new_caption.substr(0, kMaxCustomCaption);
+  if (caption.empty()) return;
+  if (auto it = Find(old_caption); it != items_.end()) it->caption = caption;
 }
 
 }  // namespace runvex::menu

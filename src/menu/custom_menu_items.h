@@ -14,9 +14,15 @@ struct CustomMenuItem {
   bool checked = false;
 };
 
+// The list holds at most this many items, each caption at most this long:
+// a movie cannot grow the menu without end.
+inline constexpr size_t kMaxCustomMenuItems = 256;
+inline constexpr size_t kMaxCustomCaption = 255;
+
 class CustomMenuItems {
  public:
-  // Appends the caption unchecked, unless it is empty or already present.
+  // Appends the caption unchecked (cut to kMaxCustomCaption), unless it is
+  // empty, already present or the list is full.
   void Add(const std::string& caption);
   void Delete(const std::string& caption);
   void Check(const std::string& caption, bool checked);

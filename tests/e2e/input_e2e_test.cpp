@@ -75,3 +75,41 @@ TEST(Input, TheSwitchesDecideWhatReachesTheMovie) {
     EXPECT_EQ(p.Wait(), 0u);
   }
 }
+
+// Where the user keeps the control's menu off, a right click opens the
+// window's own menu: the movie's own items (added by its commands) are
+// there, and choosing one tells the movie.
+TEST(Input, TheWindowsOwnMenuCarriesTheMoviesItems) {
+  Scratch s;
+  const ControlLog log(s);
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=200 height=100 rate=20\n"
+      "background #ffffff\n"
+      "doaction\n"
+      "  push \"FSCommand:addmenuitems\", \"Save, Load\"\n  GetURL2\n"
+      "  push \"FSCommand:setmenunotification\", \"65,picked\"\n  GetURL2\n"
+      "  push \"ready\"\n  Trace\n"
+      "end\n"
+      "showframe\n");
+  RecordBuilder record;
+  record.Set(Field::AutoPlay, 1).Set(Field::ForceMouseInteraction, 1).Set(Field::ForceDisplayRight, 0);
+  Process p = StartProjector(s, record.Bytes(), movie);
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  ASSERT_TRUE(log.WaitForTrace("ready"));
+  ::PostMessageA(w, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 40));
+  ::PostMessageA(w, WM_RBUTTONUP, 0, MAKELPARAM(50, 40));
+  HWND popup = p.WaitForWindow("#32768", 20s);
+  ASSERT_TRUE(popup);
+  ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+  ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+  ::PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(WaitUntil([&] {
+    return log.Text().find(R"("event":"set_variable","name":"picked","value":"Load")") != std::string::npos;
+  })) << log.Text();
+  // The right click itself never reached the control.
+  EXPECT_EQ(MessagesTaken(log, WM_RBUTTONDOWN), 0u);
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+}

@@ -8,6 +8,8 @@
 #include "base/engine_ids.h"
 #include "menu/static_menu_items.h"
 #include "menu/control_menu.h"
+#include "menu/custom_menu_items.h"
+#include "menu/engine_menu.h"
 
 namespace runvex::menu {
 namespace {
@@ -205,3 +207,79 @@ TEST(StaticMenuItems, LinesBeyondTheClickRangeAreLeftOut) {
 
 }  // namespace
 }  // namespace runvex::menu
+
+namespace {
+
+std::string Layout(const std::vector<runvex::menu::EngineMenuItem>& items) {
+  using Kind = runvex::menu::EngineMenuItem::Kind;
+  std::string out;
+  for (const auto& i : items) {
+    if (!out.empty()) out += "|";
+    if (i.kind == Kind::kSeparator) {
+      out += "-";
+      continue;
+    }
+    out += i.caption;
+    if (i.checked) out += "*";
+    if (!i.enabled) out += "~";
+    if (i.kind == Kind::kSubmenu) out += "(" + Layout(i.children) + ")";
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(EngineMenu, GroupsSeparatorsChecksAndRemovedItems) {
+  using namespace runvex::menu;
+  ControlMenuConfig config;
+  config.captions = {"Setup", "On Top", "Sound", "MIDI", "Startup", "Minimize", "Maximize", "Close"};
+  config.restore_caption = "Restore";
+  config.switches[static_cast<size_t>(EngineItem::Sound)] = 1;
+  config.switches[static_cast<size_t>(EngineItem::Maximize)] = 1;
+  config.switches[static_cast<size_t>(EngineItem::Setup)] = 1;
+  config.menu_items_text = "Help\n\n\nAbout\nAbout\n";
+  MenuSettings settings;
+  settings.mute = 0;
+  EngineMenuState state;
+  state.display_right = true;
+  state.quality = "High";
+  state.loop = true;
+  state.setup_visible = true;
+  const std::vector<CustomMenuItem> dynamic = {{"Save", true}, {"Load", false}};
+  EXPECT_EQ(Layout(BuildEngineMenu(config, settings, state, dynamic)),
+            "Zoom In|Zoom Out~|100%|-|Quality(Low|Medium|High*)|-|Play|Loop*|-|Rewind|Forward|Back|-|Save*|Load|-|"
+            "Help|-|About|-|Setup~|Sound*|Maximize");
+
+  // The user hides the playback items; the record removes zoom and the
+  // quality submenu; a maximised window offers Restore.
+  state.display_right = false;
+  state.maximized_or_full_screen = true;
+  EXPECT_EQ(Layout(BuildEngineMenu(config, settings, state, {})), "Help|-|About|-|Setup~|Sound*|Restore");
+  state.display_right = true;
+  config.removed_id_count = 4;
+  config.removed_ids[0] = kZoomIn;
+  config.removed_ids[1] = kZoomOut;
+  config.removed_ids[2] = kZoom100;
+  config.removed_ids[3] = -2;
+  config.menu_items_text.clear();
+  config.switches.fill(0);
+  EXPECT_EQ(Layout(BuildEngineMenu(config, settings, state, {})), "Play|Loop*|-|Rewind|Forward|Back");
+  // Nothing at all: no menu opens.
+  state.display_right = false;
+  EXPECT_TRUE(BuildEngineMenu(config, settings, state, {}).empty());
+  // The chosen custom item's caption.
+  EXPECT_EQ(CustomItemCaption(config, dynamic, kFirstDynamicItemId + 1), "Load");
+  EXPECT_EQ(CustomItemCaption(config, dynamic, kFirstDynamicItemId + 2), "");
+}
+
+TEST(CustomMenuItems, AMovieCannotGrowTheListWithoutEnd) {
+  runvex::menu::CustomMenuItems items;
+  for (int i = 0; i < 5000; ++i) items.Add("item " + std::to_string(i));
+  EXPECT_EQ(items.Items().size(), runvex::menu::kMaxCustomMenuItems);
+  runvex::menu::CustomMenuItems big;
+  big.Add(std::string(100000, 'x'));
+  ASSERT_EQ(big.Items().size(), 1u);
+  EXPECT_EQ(big.Items()[0].caption.size(), runvex::menu::kMaxCustomCaption);
+  big.Rename(std::string(100000, 'x'), "");
+  EXPECT_EQ(big.Items()[0].caption.size(), runvex::menu::kMaxCustomCaption);  // an empty caption is refused
+}
