@@ -165,6 +165,10 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
     case ids::kMsgFrameTimerFix:
       OnFrameTimerFix(*this);
       return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 does not close a program whose record blocks it.
+      if (wp == VK_F4 && config().BlockAltF4() == 1) return 0;
+      break;
     case WM_CONTEXTMENU: {
       // A right click the control did not take opens the window's own menu.
       POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};

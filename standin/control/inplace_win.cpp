@@ -188,7 +188,9 @@ HRESULT FlashControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* res
     const int vk[] = {static_cast<int>(wp & 0xFF), VK_SHIFT, VK_CONTROL, VK_MENU};
     for (int k : vk) keys[std::to_string(k)] = static_cast<int>(::GetKeyState(k));
     entry["keys"] = std::move(keys);
-    hr = S_OK;
+    // Alt combinations are the host's: its menus and its close key.
+    const bool system_key = msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP || msg == WM_SYSCHAR || msg == WM_SYSDEADCHAR;
+    hr = system_key ? S_FALSE : S_OK;
   } else if (IsMouseMessage(msg)) {
     entry["x"] = GET_X_LPARAM(lp);
     entry["y"] = GET_Y_LPARAM(lp);

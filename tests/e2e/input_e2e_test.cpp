@@ -113,3 +113,44 @@ TEST(Input, TheWindowsOwnMenuCarriesTheMoviesItems) {
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(p.Wait(), 0u);
 }
+
+// Alt+F4 closes the program, unless the record blocks it; then the window
+// stays and still answers.
+TEST(Input, AltF4ClosesUnlessTheRecordBlocksIt) {
+  auto alt_f4 = [] {
+    INPUT in[4]{};
+    for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+    in[0].ki.wVk = VK_MENU;
+    in[1].ki.wVk = VK_F4;
+    in[2].ki.wVk = VK_F4;
+    in[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    in[3].ki.wVk = VK_MENU;
+    in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(4, in, sizeof(INPUT));
+  };
+  for (int block : {1, 0}) {
+    SCOPED_TRACE(block);
+    Scratch s;
+    const ControlLog log(s);
+    RecordBuilder record;
+    record.Set(Field::ForceKeyboardInteraction, 1).Set(Field::BlockAltF4, block);
+    Process p = StartProjector(s, record.Bytes(), Movie());
+    HWND w = p.WaitForWindow(ids::kMainWindowClass);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+    ASSERT_TRUE(WaitUntil([&] {
+      ::SetForegroundWindow(w);
+      return ::GetForegroundWindow() == w;
+    }, 10s));
+    alt_f4();
+    if (block) {
+      // A key after the blocked Alt+F4 reaches the movie: the window lives on.
+      const size_t keys = MessagesTaken(log, WM_KEYDOWN);
+      ::PostMessageA(w, WM_KEYDOWN, 'A', 0);
+      EXPECT_TRUE(WaitUntil([&] { return MessagesTaken(log, WM_KEYDOWN) > keys; }, 10s)) << log.Text();
+      EXPECT_TRUE(p.Running());
+      ::PostMessageA(w, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(p.Wait(), 0u);
+  }
+}
