@@ -1,5 +1,6 @@
 #include "app/main_window_win.h"
 
+#include "app/close_sequence_win.h"
 #include "app/fatal_error_win.h"
 #include "app/interception_win.h"
 #include "app/lifecycle_win.h"
@@ -94,8 +95,17 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp) OnEndSession(*this);
       return 0;
     case WM_CLOSE:
-      ::DestroyWindow(hwnd);
+      OnClose(*this);
       return 0;
+    case ids::kMsgCloseRequest:
+      OnCloseRequest(*this, wp);
+      return 0;
+    case WM_ACTIVATEAPP:
+      OnActivateApp(*this, wp);
+      break;
+    case WM_KEYDOWN:
+      OnCloseKey(*this, wp);
+      break;
     case WM_COMMAND:
       if (lp != 0) break;
       OnMenuCommand(*this, LOWORD(wp));

@@ -1,5 +1,6 @@
 #include "app/window_actions_win.h"
 
+#include "app/close_sequence_win.h"
 #include "app/main_window_win.h"
 #include "base/resource_ids.h"
 #include "base/code_page_win.h"
@@ -56,7 +57,7 @@ void OnMenuCommand(TfrmMain& w, WORD command) {
     case ids::kCmdMidi: ToggleSetting(w, command); return;
     case ids::kCmdSetup: OpenSetupDialog(w); return;
     case ids::kCmdRestore: ::ShowWindow(w.hwnd, SW_RESTORE); return;
-    case ids::kCmdClose: ::PostMessageA(w.hwnd, WM_CLOSE, 0, 0); return;
+    case ids::kCmdClose: RequestClose(w); return;
     case ids::kCmdMinimize: ::ShowWindow(w.hwnd, SW_MINIMIZE); return;
     case ids::kCmdMaximize: ::ShowWindow(w.hwnd, ::IsZoomed(w.hwnd) ? SW_RESTORE : SW_MAXIMIZE); return;
     default: return;
