@@ -45,9 +45,9 @@ class NamedProjector {
 
   // The previous run must have ended: a running program's file cannot be written.
   Process Start(const std::vector<uint8_t>& record, const std::vector<uint8_t>& movie,
-                const std::vector<PayloadItem>& items = {}) const {
+                const std::vector<PayloadItem>& items = {}, const std::string& args = "") const {
     WriteProjector(exe_, record, movie, items);
-    return Process::Start(exe_);
+    return Process::Start(exe_, args);
   }
 
   std::optional<int32_t> Value(const char* name) const {
@@ -317,6 +317,40 @@ TEST(Placement, ASavedPlaceNoMonitorShowsComesBackOntoTheMonitor) {
     EXPECT_EQ(projector.Value("FormLeft"), 100);
     EXPECT_EQ(projector.Value("FormWidth"), 300);
   }
+}
+
+// A window closed while minimised saves the place it returns to, not where
+// Windows parks its icon; a configuration run, whose window is parked out of
+// sight with no size, leaves the saved place alone.
+TEST(Placement, OnlyTheUsersPlaceIsSaved) {
+  Scratch s;
+  const NamedProjector projector(s, "placement-parked.exe");
+  const std::vector<uint8_t> remember = RecordBuilder().Set(Field::RememberPlacement, 1).Bytes();
+
+  Process p = projector.Start(remember, Movie());
+  HWND w = ShownWindow(p);
+  ASSERT_TRUE(w);
+  const RECT before = WindowRect(w);
+  // Moved there by the user.
+  ::SetWindowPos(w, nullptr, 420, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(w).left == 420 && WindowRect(w).top == 260; }));
+  ::PostMessageA(w, WM_COMMAND, ids::kCmdMinimize, 0);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(w) != FALSE; }));
+  CloseAndWait(p, w);
+  EXPECT_EQ(projector.Value("FormMaximized"), 0);
+  EXPECT_EQ(projector.Value("FormLeft"), 420);
+  EXPECT_EQ(projector.Value("FormTop"), 260);
+  EXPECT_EQ(projector.Value("FormWidth"), before.right - before.left);
+  EXPECT_EQ(projector.Value("FormHeight"), before.bottom - before.top);
+
+  Process setup_run = projector.Start(remember, Movie(), {}, "/C");
+  HWND setup = setup_run.WaitForWindow(ids::kSetupFormClass);
+  ASSERT_TRUE(setup);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(setup) != FALSE; }));
+  ::PostMessageA(setup, WM_CLOSE, 0, 0);
+  EXPECT_EQ(setup_run.Wait(), 0u);
+  EXPECT_EQ(projector.Value("FormLeft"), 420);
+  EXPECT_EQ(projector.Value("FormWidth"), before.right - before.left);
 }
 
 // The Close command of the menus runs the close sequence: the main window
