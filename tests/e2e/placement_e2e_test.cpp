@@ -147,10 +147,15 @@ class OtherProgramWindow {
   OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
 
   HWND hwnd() const { return hwnd_; }
-  // Takes activation, as a person clicking another program would.
+  // Takes activation, as a person clicking another program would. Asked
+  // again while it does not hold: without a window manager, Wine may hand
+  // the X focus back to the window that had it.
   bool Activate() const {
-    ::PostMessageA(hwnd_, kActivate, 0, 0);
-    return WaitUntil([&] { return ::GetForegroundWindow() == hwnd_; }, 10s);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      ::PostMessageA(hwnd_, kActivate, 0, 0);
+      if (WaitUntil([&] { return ::GetForegroundWindow() == hwnd_; }, 1s)) return true;
+    }
+    return false;
   }
 
  private:
@@ -168,10 +173,14 @@ class OtherProgramWindow {
   std::thread thread_;
 };
 
-// Makes `w` the foreground window, as a click on it would.
+// Makes `w` the foreground window, as a click on it would (asked again
+// while it does not hold, as above).
 bool BringToFront(HWND w) {
-  ::SetForegroundWindow(w);
-  return WaitUntil([&] { return ::GetForegroundWindow() == w; }, 10s);
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    ::SetForegroundWindow(w);
+    if (WaitUntil([&] { return ::GetForegroundWindow() == w; }, 1s)) return true;
+  }
+  return false;
 }
 
 // Presses the keys in order and lets them go in reverse, as a person would.
