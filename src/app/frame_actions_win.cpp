@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/close_sequence_win.h"
 #include "app/main_window_win.h"
 #include "app/not_built_yet.h"
 #include "app/window_actions_win.h"
@@ -152,7 +153,7 @@ void TfrmMain::CaptionClicked(window::CaptionControl control) {
       ::SetForegroundWindow(hwnd);
       return;
     case window::CaptionControl::kClose:
-      if (state.close_enabled) ::PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      if (state.close_enabled) RequestClose(*this);
       return;
     case window::CaptionControl::kIcon:
       ShowIconMenu(*this);

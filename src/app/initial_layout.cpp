@@ -1,5 +1,7 @@
 #include "app/initial_layout.h"
 
+#include "desktop/placement.h"
+
 namespace runvex::app {
 
 Size MovieSize(const flash::MovieHeader& h) { return {(h.xmax - h.xmin) / 20, (h.ymax - h.ymin) / 20}; }
@@ -48,15 +50,13 @@ Placement PlaceWindow(const PlacementConfig& c, Size size, const Rect& monitor, 
   if ((c.vertical_position == 1 && c.dock_top == 1) || (c.vertical_position == 3 && c.dock_bottom == 1)) {
     const bool top = c.vertical_position == 1;
     p.dock = top ? DockEdge::kTop : DockEdge::kBottom;
-    p.bounds = top ? Rect{work.left, work.top, work.right, work.top + t}
-                   : Rect{work.left, work.bottom - t, work.right, work.bottom};
+    p.bounds = desktop::DockedBounds(top ? desktop::kEdgeTop : desktop::kEdgeBottom, work, t);
     return p;
   }
   if ((c.horizontal_position == 1 && c.dock_left == 1) || (c.horizontal_position == 3 && c.dock_right == 1)) {
     const bool left = c.horizontal_position == 1;
     p.dock = left ? DockEdge::kLeft : DockEdge::kRight;
-    p.bounds = left ? Rect{work.left, work.top, work.left + t, work.bottom}
-                    : Rect{work.right - t, work.top, work.right, work.bottom};
+    p.bounds = desktop::DockedBounds(left ? desktop::kEdgeLeft : desktop::kEdgeRight, work, t);
     return p;
   }
   const int32_t left = HorizontalPlacement(c.horizontal_position, monitor, size.width, c.window_left);

@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 
+#include "app/close_sequence_win.h"
 #include "app/engine_menu_win.h"
 #include "app/fatal_error_win.h"
 #include "app/interception_win.h"
@@ -62,7 +63,7 @@ void TfrmMain::OnFSCommand(const std::wstring& command, const std::wstring& args
 
 void TfrmMain::ApplicationMinimized() { OnApplicationMinimized(*this); }
 void TfrmMain::ApplicationRestored() { OnApplicationRestored(*this); }
-void TfrmMain::ApplicationCloseRequested() { ::PostMessageA(hwnd, WM_CLOSE, 0, 0); }
+void TfrmMain::ApplicationCloseRequested() { RequestClose(*this); }
 
 LRESULT CALLBACK TfrmMain::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   TfrmMain* self = reinterpret_cast<TfrmMain*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
@@ -111,8 +112,17 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp) OnEndSession(*this);
       return 0;
     case WM_CLOSE:
-      ::DestroyWindow(hwnd);
+      OnClose(*this);
       return 0;
+    case ids::kMsgCloseRequest:
+      OnCloseRequest(*this, wp);
+      return 0;
+    case WM_ACTIVATEAPP:
+      OnActivateApp(*this, wp);
+      break;
+    case WM_KEYDOWN:
+      OnCloseKey(*this, wp);
+      break;
     case WM_COMMAND:
       if (lp != 0) break;
       OnMenuCommand(*this, LOWORD(wp));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/geometry.h"
 #include "commands/command_host.h"
 #include "payload/config_record.h"
 
@@ -53,6 +54,16 @@ struct RuntimeState {
   bool joystick1_disabled = false, joystick2_disabled = false;
   commands::ProgrammedMove move;
 
+  // Placement and the end of the run. The maximised start comes from the
+  // record unless a remembered placement says otherwise; the docking edge
+  // (0 left, 1 top, 2 right, 3 bottom, 5 floating) and the floating
+  // rectangle are saved with the placement. Closing, once begun, is never
+  // undone.
+  int32_t start_maximized = 0;
+  int32_t dock_edge = 5;
+  Rect floating_rect;
+  bool closing = false;
+
   static RuntimeState FromConfig(const payload::ConfigRecord& config) {
     RuntimeState s;
     s.drag_window = config.DragWindow();
@@ -65,6 +76,7 @@ struct RuntimeState {
     s.opaque_window = config.OpaqueWindow();
     s.always_at_bottom = config.AlwaysAtBottom();
     s.keep_aspect_ratio = config.KeepAspectRatio();
+    s.start_maximized = config.StartMaximized();
     return s;
   }
 };

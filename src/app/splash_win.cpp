@@ -46,27 +46,35 @@ void ShowSplash(HINSTANCE instance, const SplashRequest& r) {
                   MB_OK);
     return;
   }
+  ShowPictureWindow(instance, static_cast<HBITMAP>(bitmap.Get()), r.seconds, r.main_window,
+                    [&r](HWND splash) { RunStartupTool(r.runtime_folder, r.command, splash); });
+}
+
+void ShowPictureWindow(HINSTANCE instance, HBITMAP bitmap, int32_t seconds, HWND main_window,
+                       const std::function<void(HWND)>& before_show) {
   BITMAP bm{};
-  ::GetObjectA(bitmap.Get(), sizeof bm, &bm);
+  ::GetObjectA(bitmap, sizeof bm, &bm);
   RECT desktop{};
   ::GetWindowRect(::GetDesktopWindow(), &desktop);
   const int left = desktop.left + (desktop.right - desktop.left - bm.bmWidth) / 2;
   const int top = desktop.top + (desktop.bottom - desktop.top - bm.bmHeight) / 2;
-  g_splash_bitmap = static_cast<HBITMAP>(bitmap.Get());
-  HWND splash = ::CreateWindowExA(WS_EX_PALETTEWINDOW, ids::kSplashWindowClass, "", WS_POPUP, left, top, bm.bmWidth,
+  g_splash_bitmap = bitmap;
+  HWND window = ::CreateWindowExA(WS_EX_PALETTEWINDOW, ids::kSplashWindowClass, "", WS_POPUP, left, top, bm.bmWidth,
                                   bm.bmHeight, nullptr, nullptr, instance, nullptr);
-  if (splash) {
-    RunStartupTool(r.runtime_folder, r.command, splash);
-    ::ShowWindow(splash, SW_SHOWNORMAL);
-    ::UpdateWindow(splash);
-    for (int i = 0; i < r.seconds * 10; ++i) {
+  if (window) {
+    if (before_show) before_show(window);
+    ::ShowWindow(window, SW_SHOWNORMAL);
+    ::UpdateWindow(window);
+    // Counted wide: a configured number of seconds may be any 32-bit value.
+    const int64_t rounds = static_cast<int64_t>(seconds) * 10;
+    for (int64_t i = 0; i < rounds; ++i) {
       ::Sleep(100);
       win::ProcessPendingMessages();
     }
-    ::DestroyWindow(splash);
+    ::DestroyWindow(window);
   }
   g_splash_bitmap = nullptr;
-  if (r.main_window) ::SetForegroundWindow(r.main_window);
+  if (main_window) ::SetForegroundWindow(main_window);
 }
 
 }  // namespace runvex::app

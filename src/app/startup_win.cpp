@@ -11,7 +11,9 @@
 #include "app/lifecycle_win.h"
 #include "app/frame_actions_win.h"
 #include "app/main_window_win.h"
+#include "app/placement_win.h"
 #include "desktop/monitors_win.h"
+#include "desktop/placement.h"
 #include "app/splash_win.h"
 #include "app/startup_tools.h"
 #include "app/tool_runner_win.h"
@@ -429,6 +431,18 @@ void LoadCursorFile(TfrmMain& w) {
   ::DeleteFileA(w.router.cursor_path.c_str());
 }
 
+// The docking edge as the placement stores it.
+int32_t DockEdgeNumber(DockEdge edge) {
+  switch (edge) {
+    case DockEdge::kLeft: return desktop::kEdgeLeft;
+    case DockEdge::kTop: return desktop::kEdgeTop;
+    case DockEdge::kRight: return desktop::kEdgeRight;
+    case DockEdge::kBottom: return desktop::kEdgeBottom;
+    case DockEdge::kNone: break;
+  }
+  return desktop::kEdgeFloating;
+}
+
 void LayOutWindow(TfrmMain& w) {
   LoadFrameScheme(w);
   const Rect mon = w.monitor.monitor;
@@ -462,15 +476,26 @@ void LayOutWindow(TfrmMain& w) {
   pc.dock_bottom = w.config().DockBottom();
   pc.dock_right = w.config().DockRight();
   pc.dock_thickness = w.config().DockThickness();
+  // A remembered placement may also decide the maximised start; a window
+  // that starts maximised over it returns to its remembered bounds.
+  const std::optional<Rect> restored = w.config().RememberPlacement() ? LoadPlacement(w, size) : std::nullopt;
   Rect bounds;
-  if (w.state.always_full_screen || w.config().StartMaximized()) {
+  if (w.state.always_full_screen) {
+    bounds = mon;
+  } else if (restored) {
+    bounds = *restored;
+  } else if (w.state.start_maximized) {
     bounds = mon;
   } else if (w.config().RememberPlacement()) {
     bounds = {w.config().WindowLeft(), w.config().WindowTop(), w.config().WindowLeft() + size.width,
               w.config().WindowTop() + size.height};
   } else {
-    bounds = PlaceWindow(pc, size, mon, w.monitor.work).bounds;
+    const Placement placed = PlaceWindow(pc, size, mon, w.monitor.work);
+    bounds = placed.bounds;
+    w.state.dock_edge = DockEdgeNumber(placed.dock);
   }
+  // Away from an edge the window takes its laid-out size.
+  if (!restored) w.state.floating_rect = {bounds.left, bounds.top, bounds.left + size.width, bounds.top + size.height};
   ::MoveWindow(w.hwnd, bounds.left, bounds.top, bounds.Width(), bounds.Height(), FALSE);
   RECT client{};
   ::GetClientRect(w.hwnd, &client);
@@ -583,7 +608,7 @@ void ShowMainWindow(TfrmMain& w) {
   if (!started_in_tray) {
     // The taskbar button, unless the record hides it.
     w.application.ShowButton(w.config().HideTaskbarButton() != 1);
-    ::ShowWindow(w.hwnd, w.config().StartMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    ::ShowWindow(w.hwnd, w.state.start_maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     // The first picture does not wait for the movie to change.
     w.painter.RequestPaint();
     ::UpdateWindow(w.hwnd);

@@ -1,6 +1,7 @@
 #include "app/window_actions_win.h"
 
 #include "app/frame_actions_win.h"
+#include "app/close_sequence_win.h"
 #include "app/main_window_win.h"
 #include "app/window_state_win.h"
 #include "base/resource_ids.h"
@@ -65,7 +66,7 @@ void OnMenuCommand(TfrmMain& w, WORD command) {
     case ids::kCmdMidi: ToggleSetting(w, command); return;
     case ids::kCmdSetup: OpenSetupDialog(w); return;
     case ids::kCmdRestore: Restore(w); return;
-    case ids::kCmdClose: ::PostMessageA(w.hwnd, WM_CLOSE, 0, 0); return;
+    case ids::kCmdClose: RequestClose(w); return;
     case ids::kCmdMinimize: Minimize(w); return;
     case ids::kCmdMaximize: ToggleMaximize(w); return;
     default: return;

@@ -203,6 +203,12 @@ bool TShockwaveFlash::Activate() {
                                 host_->SiteWindow(), &rect));
 }
 
+bool TShockwaveFlash::UIDeactivate() {
+  win::ComPtr<IOleInPlaceObject> inplace;
+  if (FAILED(ole_->QueryInterface(IID_IOleInPlaceObject, inplace.PutVoid()))) return false;
+  return SUCCEEDED(inplace->UIDeactivate());
+}
+
 bool TShockwaveFlash::LoadMovieFromMemory(std::span<uint8_t> bytes) {
   if (bytes.size() < 8) return false;
   const uint32_t header[2] = {kStreamMagic, static_cast<uint32_t>(bytes.size() - 8)};

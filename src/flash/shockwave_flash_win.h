@@ -75,6 +75,9 @@ class TShockwaveFlash final : public MovieControl {
 
   // In-place activation in the host window (windowless when the control can).
   bool Activate();
+  // Leaves the UI-active state (the control gives up the keyboard and its
+  // menus) while it stays in place.
+  bool UIDeactivate();
   bool Windowless() const { return site_->windowless(); }
 
   // Hands the movie to the control: `stream_bytes` holds 8 reserved bytes

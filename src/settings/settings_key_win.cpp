@@ -40,4 +40,10 @@ std::unique_ptr<SettingsKey> OpenSettingsKey(const std::string& path) {
   return std::make_unique<RegistrySettingsKey>(std::move(key));
 }
 
+std::unique_ptr<SettingsKey> OpenExistingSettingsKey(const std::string& path) {
+  win::RegKey key;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return nullptr;
+  return std::make_unique<RegistrySettingsKey>(std::move(key));
+}
+
 }  // namespace runvex::settings

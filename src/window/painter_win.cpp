@@ -93,6 +93,7 @@ std::optional<LRESULT> Painter::OnMessage(HWND, UINT msg, WPARAM, LPARAM) {
     case WM_PAINT:
       if (!ready_) return std::nullopt;
       paint_rate_.CountPaint();
+      painted_once_ = true;
       if (!g_first_paint_posted.exchange(true)) ::PostMessageA(hwnd_, ids::kMsgAfterFirstPaint, 0, 0);
       // A window inside a skinned frame is shaped by the frame, not by the
       // movie's pixels.

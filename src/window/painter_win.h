@@ -88,6 +88,8 @@ class Painter final : public WindowPart, public flash::SiteHost {
   // Painting starts once start-up has prepared the control.
   void SetReady(bool ready) { ready_ = ready; }
   bool ready() const { return ready_; }
+  // Whether the window has had its first paint.
+  bool painted_once() const { return painted_once_; }
   // The movie area in client coordinates: where the control lives.
   void SetMovieArea(const RECT& area);
   const RECT& movie_area() const { return movie_area_; }
@@ -139,6 +141,7 @@ class Painter final : public WindowPart, public flash::SiteHost {
   RECT movie_area_{};
   bool ready_ = false;
   bool painting_ = false;  // a paint runs; a nested WM_PAINT paints nothing
+  bool painted_once_ = false;
   paint::PaintRate paint_rate_;
   OffscreenBuffer paint_buffer_;
   OffscreenBuffer compare_buffer_;

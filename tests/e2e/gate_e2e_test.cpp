@@ -2,7 +2,6 @@
 // running copy of a build.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 
 #include "harness_win.h"
@@ -11,9 +10,6 @@
 using namespace runvex::e2e;
 
 namespace {
-
-// Little-endian 32-bit value inside a file's bytes.
-void Put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) { std::memcpy(&bytes[offset], &value, 4); }
 
 std::vector<uint8_t> SmallMovie() {
   return runvex::swf::BuildMovie("swf version=8 width=200 height=150 rate=12\nbackground #336699\nshowframe\n");
@@ -91,34 +87,13 @@ TEST(SingleInstance, ASecondCopyActivatesTheFirstAndLeavesNoFolder) {
   EXPECT_EQ(first.Wait(), 0u);
 }
 
-namespace {
-
-// A 40 x 30, 24-bit bitmap file in one colour.
-std::vector<uint8_t> BitmapFile() {
-  const int w = 40, h = 30, stride = (w * 3 + 3) / 4 * 4;
-  std::vector<uint8_t> b(54 + stride * h, 0);
-  b[0] = 'B';
-  b[1] = 'M';
-  Put32(b, 2, static_cast<uint32_t>(b.size()));
-  Put32(b, 10, 54);
-  Put32(b, 14, 40);
-  Put32(b, 18, w);
-  Put32(b, 22, h);
-  b[26] = 1;
-  b[28] = 24;
-  for (size_t i = 54; i < b.size(); i += 3) b[i + 2] = 0xC0;
-  return b;
-}
-
-}  // namespace
-
 TEST(Splash, APictureIsShownThenTheMovieAndAMissingOneIsNamed) {
   Scratch s;
   const std::vector<uint8_t> r = RecordBuilder()
                                      .Text(Field::SplashCommand, "show.exe splash.bmp")  // the tool itself is not there
                                      .Set(Field::SplashSeconds, 2)
                                      .Bytes();
-  Process p = StartProjector(s, r, SmallMovie(), {{"splash.bmp", "", BitmapFile()}});
+  Process p = StartProjector(s, r, SmallMovie(), {{"splash.bmp", "", BitmapFile(40, 30, RGB(0xC0, 0, 0))}});
   HWND splash = p.WaitForWindow(ids::kSplashWindowClass);
   ASSERT_TRUE(splash);
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(splash) != FALSE; }, 5s));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <stdexcept>
@@ -75,6 +76,14 @@ RecordBuilder& RecordBuilder::ByteAt(Field field, size_t index, uint8_t value) {
   if (info.type != payload::FieldType::kBytes || index >= info.count)
     throw std::invalid_argument(std::string(info.name) + " has no byte " + std::to_string(index));
   record_.MutableBytes()[info.offset + index] = value;
+  return *this;
+}
+
+RecordBuilder& RecordBuilder::Int32At(Field field, size_t index, int32_t value) {
+  const payload::FieldInfo& info = payload::InfoOf(field);
+  if (info.type != payload::FieldType::kInt32s || index >= info.count)
+    throw std::invalid_argument(std::string(info.name) + " has no element " + std::to_string(index));
+  payload::StoreInt32(record_.MutableBytes().data() + info.offset + 4 * index, value);
   return *this;
 }
 
@@ -260,6 +269,30 @@ std::string WindowText(HWND h) {
   char buf[1024];
   const int n = ::GetWindowTextA(h, buf, sizeof buf);
   return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+std::vector<uint8_t> BitmapFile(int width, int height, COLORREF colour) {
+  const int stride = (width * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> b(54 + static_cast<size_t>(stride) * height, 0);
+  auto put32 = [&b](size_t offset, uint32_t value) { std::memcpy(&b[offset], &value, 4); };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<uint32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  b[26] = 1;
+  b[28] = 24;
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = &b[54 + static_cast<size_t>(y) * stride];
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = GetBValue(colour);
+      row[3 * x + 1] = GetGValue(colour);
+      row[3 * x + 2] = GetRValue(colour);
+    }
+  }
+  return b;
 }
 
 std::string ClassOf(HWND h) {

@@ -66,6 +66,8 @@ class RecordBuilder {
   RecordBuilder& Text(Field field, std::string_view text);
   // Element `index` of a Bytes field (for DefaultSettings, a setting's index).
   RecordBuilder& ByteAt(Field field, size_t index, uint8_t value);
+  // Element `index` of an Int32s field (ShortcutIds, RemovedMenuIds).
+  RecordBuilder& Int32At(Field field, size_t index, int32_t value);
   // The whole record, as the payload item carries it.
   std::vector<uint8_t> Bytes() const;
 
@@ -120,6 +122,8 @@ Process StartProjector(const Scratch& scratch, const std::optional<std::vector<u
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s);
 
 std::string WindowText(HWND hwnd);
+// A 24-bit bitmap file of one colour, as a payload item carries a picture.
+std::vector<uint8_t> BitmapFile(int width, int height, COLORREF colour);
 // The whole content of a file; empty when it cannot be read.
 std::string ReadText(const fs::path& path);
 // The run-time folders ("Krx_Rt", "Krx_Rt1", ...) now in the temporary folder.
