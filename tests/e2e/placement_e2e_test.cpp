@@ -109,7 +109,7 @@ void CloseAndWait(Process& p, HWND w) {
 }
 
 // Keys reach the movie.
-RecordBuilder KeysForTheMovie() { return RecordBuilder().ByteAt(Field::DefaultSettings, 1, 1); }
+RecordBuilder KeysForTheMovie() { return RecordBuilder().Set(Field::ForceKeyboardInteraction, 1); }
 
 // A window of another program (the test's own, on its own thread), that
 // takes activation when asked.
@@ -343,8 +343,9 @@ TEST(Placement, OnlyTheUsersPlaceIsSaved) {
   // Moved there by the user.
   ::SetWindowPos(w, nullptr, 420, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(WaitUntil([&] { return WindowRect(w).left == 420 && WindowRect(w).top == 260; }));
+  // Minimised with the program: the main window hides.
   ::PostMessageA(w, WM_COMMAND, ids::kCmdMinimize, 0);
-  ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(w) != FALSE; }));
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) == FALSE; }));
   CloseAndWait(p, w);
   EXPECT_EQ(projector.Value("FormMaximized"), 0);
   EXPECT_EQ(projector.Value("FormLeft"), 420);
