@@ -35,6 +35,9 @@ void ShowCredits(TfrmMain& w) {
 }
 
 // The shortcut identifiers the record enables: the used part of its list.
+
+}  // namespace
+
 std::vector<int32_t> EnabledShortcuts(const TfrmMain& w) {
   const payload::Int32List ids = w.config().ShortcutIds();
   const size_t count = static_cast<size_t>(std::clamp<int64_t>(w.config().ShortcutIdCount(), 0, ids.size()));
@@ -42,8 +45,6 @@ std::vector<int32_t> EnabledShortcuts(const TfrmMain& w) {
   for (size_t i = 0; i < count; ++i) enabled.push_back(ids[i]);
   return enabled;
 }
-
-}  // namespace
 
 void OnClose(TfrmMain& w) {
   if (w.state.closing) return;

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace runvex::app {
 
 class TfrmMain;
@@ -33,5 +36,8 @@ void OnActivateApp(TfrmMain& w, WPARAM active);
 // WM_KEYDOWN, seen before the control and the keyboard switch: Escape and
 // Ctrl+Q close when the record enables them.
 void OnCloseKey(TfrmMain& w, WPARAM key);
+
+// The used entries of the record's shortcut identifiers.
+std::vector<int32_t> EnabledShortcuts(const TfrmMain& w);
 
 }  // namespace runvex::app

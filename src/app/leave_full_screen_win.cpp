@@ -9,4 +9,6 @@ void LeaveFullScreen(TfrmMain& w) {
   if (w.state.full_screen) ReportNotBuiltYet(NotBuiltYet::kFullScreenDisplay, "close");
 }
 
+void ToggleFullScreen(TfrmMain&) { ReportNotBuiltYet(NotBuiltYet::kFullScreenDisplay, "Ctrl+F"); }
+
 }  // namespace runvex::app

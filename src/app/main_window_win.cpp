@@ -122,6 +122,7 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_KEYDOWN:
       OnCloseKey(*this, wp);
+      OnShortcutKey(*this, wp);
       break;
     case WM_COMMAND:
       if (lp != 0) break;

@@ -2,6 +2,8 @@
 
 #include "app/frame_actions_win.h"
 #include "app/close_sequence_win.h"
+#include "app/leave_full_screen_win.h"
+#include "desktop/shortcut_keys.h"
 #include "app/main_window_win.h"
 #include "app/window_state_win.h"
 #include "base/resource_ids.h"
@@ -93,6 +95,30 @@ void ToggleSetting(TfrmMain& w, WORD command) {
     case Setting::AudioMute: ApplyAudioSetting(w); break;
     case Setting::Mute: w.intercept.sound_muted = w.settings.On(Setting::Mute); break;
     default: break;  // the start-up entry and the audio file follow them where they exist
+  }
+}
+
+void OnShortcutKey(TfrmMain& w, WPARAM key) {
+  const desktop::Modifiers held{::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0,
+                                ::GetKeyState(VK_MENU) < 0};
+  const desktop::Shortcut action = desktop::ShortcutFor(static_cast<uint32_t>(key), held, EnabledShortcuts(w));
+  flash::TShockwaveFlash* control = w.flash.get();
+  if (action == desktop::Shortcut::kNone || !control) return;
+  // What the control answers is of no consequence here.
+  switch (action) {
+    case desktop::Shortcut::kPlayOrStop:
+      if (control->Playing().value_or(false)) control->Stop();
+      else control->Play();
+      break;
+    case desktop::Shortcut::kBack: control->Back(); break;
+    case desktop::Shortcut::kForward: control->Forward(); break;
+    case desktop::Shortcut::kShowAll:
+      control->SetZoomRect(w.header.xmin, w.header.ymin, w.header.xmax, w.header.ymax);
+      break;
+    case desktop::Shortcut::kFullScreen: ToggleFullScreen(w); break;
+    case desktop::Shortcut::kHighQuality: control->SetQuality(1); break;
+    case desktop::Shortcut::kRewind: control->Rewind(); break;
+    case desktop::Shortcut::kNone: break;
   }
 }
 

@@ -28,6 +28,8 @@ void ApplyInputRules(TfrmMain& w);
 // A key-down and key-up for the movie, even while the user switched keyboard
 // input off.
 void SendKeyToMovie(TfrmMain& w, int key);
+// WM_KEYDOWN, seen before the control: the Ctrl shortcuts the record enables.
+void OnShortcutKey(TfrmMain& w, WPARAM key);
 // Opens the Setup dialog (replacing one that is open).
 void OpenSetupDialog(TfrmMain& w);
 void ApplyAlwaysOnTop(TfrmMain& w);

@@ -3,6 +3,7 @@
 #include "flash/flash_setup.h"
 #include "menu/custom_menu_items.h"
 #include "desktop/audio_repeat.h"
+#include "desktop/shortcut_keys.h"
 #include "desktop/startup_entry.h"
 #include "desktop/tray_tip.h"
 #include "menu/tray_menu.h"
@@ -210,4 +211,25 @@ TEST(AudioRepeat, CountsPlaysAndZeroIsEndless) {
   EXPECT_FALSE(once.PlayAgain());
   runvex::desktop::AudioRepeat endless(0);
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(endless.PlayAgain());
+}
+
+TEST(ShortcutKeys, CtrlAloneAndOnlyWhenEnabled) {
+  using namespace runvex::desktop;
+  const int32_t all[] = {20039, 20041, 20040, 20034, 20048, 20037, 20025};
+  const Modifiers ctrl{true, false, false};
+  struct Case {
+    uint32_t key;
+    Shortcut action;
+  };
+  const Case cases[] = {{0x0D, Shortcut::kPlayOrStop}, {0x25, Shortcut::kBack}, {0x27, Shortcut::kForward},
+                        {'A', Shortcut::kShowAll},     {'F', Shortcut::kFullScreen}, {'H', Shortcut::kHighQuality},
+                        {'R', Shortcut::kRewind},      {'Q', Shortcut::kNone},       {'B', Shortcut::kNone}};
+  for (const Case& c : cases) EXPECT_EQ(ShortcutFor(c.key, ctrl, all), c.action) << c.key;
+  EXPECT_EQ(ShortcutFor('R', {true, true, false}, all), Shortcut::kNone);   // Ctrl+Shift
+  EXPECT_EQ(ShortcutFor('R', {true, false, true}, all), Shortcut::kNone);   // Ctrl+Alt
+  EXPECT_EQ(ShortcutFor('R', {false, false, false}, all), Shortcut::kNone);
+  EXPECT_EQ(ShortcutFor('R', ctrl, {}), Shortcut::kNone);                    // an empty list enables none
+  const int32_t only_rewind[] = {20025};
+  EXPECT_EQ(ShortcutFor('R', ctrl, only_rewind), Shortcut::kRewind);
+  EXPECT_EQ(ShortcutFor('A', ctrl, only_rewind), Shortcut::kNone);
 }
