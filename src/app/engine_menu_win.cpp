@@ -48,15 +48,6 @@ void Fill(HMENU menu, const std::vector<menu::EngineMenuItem>& items) {
   }
 }
 
-menu::MenuSettings MenuSettingsOf(const TfrmMain& w) {
-  menu::MenuSettings s;
-  s.always_on_top = w.settings[Setting::AlwaysOnTop];
-  s.mute = w.settings[Setting::Mute];
-  s.audio_mute = w.settings[Setting::AudioMute];
-  s.windows_startup = w.settings[Setting::WindowsStartup];
-  return s;
-}
-
 void Act(TfrmMain& w, uint32_t id) {
   flash::TShockwaveFlash* control = w.flash.get();
   switch (id) {

@@ -17,14 +17,7 @@ void InstallInterception(TfrmMain& w) {
   w.intercept.store = &w.file_store;
   w.intercept.path_macros = &w.path_macros;
   w.intercept.menu = menu::ControlMenuConfigFrom(w.config());
-  w.intercept.menu_settings = [&w] {
-    menu::MenuSettings s;
-    s.always_on_top = w.settings[settings::Setting::AlwaysOnTop];
-    s.mute = w.settings[settings::Setting::Mute];
-    s.audio_mute = w.settings[settings::Setting::AudioMute];
-    s.windows_startup = w.settings[settings::Setting::WindowsStartup];
-    return s;
-  };
+  w.intercept.menu_settings = [&w] { return MenuSettingsOf(w); };
   w.intercept.maximized_or_full_screen = [&w] { return ::IsZoomed(w.hwnd) != FALSE; };
   w.intercept.menu_notification = [&w](const std::string& caption) { NotifyMenuClick(w, caption); };
   w.path_macros.SetFlashVersion6OrLater(flash::MajorVersion(w.flash_version) >= 6);

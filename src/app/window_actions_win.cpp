@@ -122,6 +122,15 @@ void OnShortcutKey(TfrmMain& w, WPARAM key) {
   }
 }
 
+menu::MenuSettings MenuSettingsOf(const TfrmMain& w) {
+  menu::MenuSettings s;
+  s.always_on_top = w.settings[settings::Setting::AlwaysOnTop];
+  s.mute = w.settings[settings::Setting::Mute];
+  s.audio_mute = w.settings[settings::Setting::AudioMute];
+  s.windows_startup = w.settings[settings::Setting::WindowsStartup];
+  return s;
+}
+
 void LoadUserSettings(TfrmMain& w) {
   if (auto key = settings::OpenSettingsKey(settings::SettingsKeyPath(w.exe_path)))
     w.settings = settings::LoadSettingsFromRegistry(settings::SettingsConfigFromRecord(w.config()), *key);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/geometry.h"
+#include "menu/control_menu.h"
 
 namespace runvex::app {
 
@@ -23,6 +24,8 @@ void OnMenuCommand(TfrmMain& w, WORD command);
 void ToggleSetting(TfrmMain& w, WORD command);
 
 void LoadUserSettings(TfrmMain& w);
+// The user settings the menus' check marks show.
+menu::MenuSettings MenuSettingsOf(const TfrmMain& w);
 // The input filter's switches from the user settings and the record.
 void ApplyInputRules(TfrmMain& w);
 // A key-down and key-up for the movie, even while the user switched keyboard

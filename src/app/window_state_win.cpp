@@ -5,6 +5,7 @@
 #include "app/desktop_entries_win.h"
 #include "app/main_window_win.h"
 #include "app/not_built_yet.h"
+#include "app/window_actions_win.h"
 #include "base/engine_ids.h"
 #include "base/paths.h"
 #include "base/resource_ids.h"
@@ -17,15 +18,6 @@ namespace {
 using settings::Setting;
 
 bool HideTaskbarButton(const TfrmMain& w) { return w.config().HideTaskbarButton() == 1; }
-
-menu::MenuSettings MenuSettingsOf(const TfrmMain& w) {
-  menu::MenuSettings s;
-  s.always_on_top = w.settings[Setting::AlwaysOnTop];
-  s.mute = w.settings[Setting::Mute];
-  s.audio_mute = w.settings[Setting::AudioMute];
-  s.windows_startup = w.settings[Setting::WindowsStartup];
-  return s;
-}
 
 // A popup menu, destroyed with its owner object.
 class PopupMenu {
