@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/main_window_win.h"
-#include "app/not_built_yet.h"
 #include "app/window_actions_win.h"
 #include "base/paths.h"
 #include "base/engine_ids.h"
@@ -68,7 +67,7 @@ SIZE FrameInsets(const TfrmMain& w) {
 void ToggleMaximize(TfrmMain& w) {
   ::ReleaseCapture();
   if (w.state.full_screen) {
-    ReportNotBuiltYet(NotBuiltYet::kFullScreenDisplay, "maximize");
+    w.full_screen.Set(false);
     return;
   }
   WPARAM choice = SC_RESTORE;

@@ -25,7 +25,7 @@ void InstallInterception(TfrmMain& w) {
     s.windows_startup = w.settings[settings::Setting::WindowsStartup];
     return s;
   };
-  w.intercept.maximized_or_full_screen = [&w] { return ::IsZoomed(w.hwnd) != FALSE; };
+  w.intercept.maximized_or_full_screen = [&w] { return ::IsZoomed(w.hwnd) != FALSE || w.state.full_screen; };
   w.intercept.menu_notification = [&w](const std::string& caption) { NotifyMenuClick(w, caption); };
   w.path_macros.SetFlashVersion6OrLater(flash::MajorVersion(w.flash_version) >= 6);
   w.intercept.full_screen_depth_field = w.state.full_screen_depth;

@@ -25,15 +25,15 @@ struct RuntimeState {
   int32_t opaque_window = 0;
   int32_t always_at_bottom = 0;
   int32_t keep_aspect_ratio = 0;  // off while the window docks at an edge
-  // Set while the window was sized for full screen: the display mode must be
-  // restored when the run ends.
+  // Set while a full-screen start (AlwaysFullScreen) waits for the window
+  // to show: it enters full screen once it is visible and not minimised.
   bool full_screen_restore_pending = false;
 
   // Kept by the commands.
   int32_t bounce_step_x = 0, bounce_step_y = 0;
   bool movement_disabled = false;
   bool close_enabled = true;
-  bool full_screen = false;  // the requested state while no full-screen display exists
+  bool full_screen = false;  // the window is in full screen
   int32_t full_screen_width = 0, full_screen_height = 0, full_screen_mode_depth = 0;
   int32_t drag_key = 0, resize_key = 0, dock_key = 0, move_key = 0, menu_key = 0;
   std::wstring drag_variable, dock_variable, width_variable, height_variable;

@@ -557,6 +557,7 @@ void OnCreate(TfrmMain& w) {
     return;
   }
   ApplyUserSettings(w);
+  w.full_screen.RestoreLeftoverMode();
   StartMovie(w);
   RunBeforeShowTool(w);
   SetEnvironment(w);

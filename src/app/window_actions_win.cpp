@@ -55,10 +55,16 @@ void OnMenuCommand(TfrmMain& w, WORD command) {
     case ids::kCmdWindowsStartup:
     case ids::kCmdMidi: ToggleSetting(w, command); return;
     case ids::kCmdSetup: OpenSetupDialog(w); return;
-    case ids::kCmdRestore: ::ShowWindow(w.hwnd, SW_RESTORE); return;
+    case ids::kCmdRestore:
+      if (w.state.full_screen) w.full_screen.Set(false);  // restoring a full-screen window ends full screen
+      else ::ShowWindow(w.hwnd, SW_RESTORE);
+      return;
     case ids::kCmdClose: ::PostMessageA(w.hwnd, WM_CLOSE, 0, 0); return;
     case ids::kCmdMinimize: ::ShowWindow(w.hwnd, SW_MINIMIZE); return;
-    case ids::kCmdMaximize: ::ShowWindow(w.hwnd, ::IsZoomed(w.hwnd) ? SW_RESTORE : SW_MAXIMIZE); return;
+    case ids::kCmdMaximize:
+      if (w.state.full_screen) w.full_screen.Set(false);
+      else ::ShowWindow(w.hwnd, ::IsZoomed(w.hwnd) ? SW_RESTORE : SW_MAXIMIZE);
+      return;
     default: return;
   }
 }

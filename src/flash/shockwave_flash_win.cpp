@@ -203,6 +203,16 @@ bool TShockwaveFlash::Activate() {
                                 host_->SiteWindow(), &rect));
 }
 
+void TShockwaveFlash::DeactivateUi() {
+  win::ComPtr<IOleInPlaceObject> inplace;
+  if (SUCCEEDED(ole_->QueryInterface(IID_IOleInPlaceObject, inplace.PutVoid()))) inplace->UIDeactivate();
+}
+
+void TShockwaveFlash::ActivateUi() {
+  RECT rect = host_->SiteRect();
+  ole_->DoVerb(OLEIVERB_UIACTIVATE, nullptr, static_cast<IOleClientSite*>(site_), 0, host_->SiteWindow(), &rect);
+}
+
 bool TShockwaveFlash::LoadMovieFromMemory(std::span<uint8_t> bytes) {
   if (bytes.size() < 8) return false;
   const uint32_t header[2] = {kStreamMagic, static_cast<uint32_t>(bytes.size() - 8)};

@@ -11,6 +11,7 @@
 #include "app/main_window_win.h"
 #include "app/not_built_yet.h"
 #include "base/engine_ids.h"
+#include "settings/settings_key_win.h"
 
 using namespace runvex;
 using namespace runvex::app;
@@ -32,6 +33,30 @@ class FakeControl final : public flash::MovieControl {
   long FlashVersion() override { return 0x00080000L; }
   bool SetScale(const std::wstring&) override { return true; }
   std::map<std::wstring, std::wstring> variables;
+};
+
+// A screen that takes the modes in `accepted`.
+class FakeDisplay final : public desktop::Display {
+ public:
+  desktop::DisplayMode current{1024, 768, 32}, desktop{1024, 768, 32};
+  std::vector<desktop::DisplayMode> accepted;
+  int restores = 0;
+  std::optional<desktop::DisplayMode> CurrentMode() override { return current; }
+  std::optional<desktop::DisplayMode> DesktopMode() override { return desktop; }
+  std::vector<desktop::DisplayMode> Modes() override { return {}; }
+  bool TestMode(const desktop::DisplayMode& m) override {
+    return std::find(accepted.begin(), accepted.end(), m) != accepted.end();
+  }
+  bool SetMode(const desktop::DisplayMode& m) override {
+    if (!TestMode(m)) return false;
+    current = m;
+    return true;
+  }
+  bool RestoreMode() override {
+    ++restores;
+    current = desktop;
+    return true;
+  }
 };
 
 class CommandHostWinTest : public ::testing::Test {
@@ -70,6 +95,7 @@ class CommandHostWinTest : public ::testing::Test {
     return content ? std::string(content->begin(), content->end()) : std::string();
   }
   std::wstring& Variable(const std::wstring& name) { return control_.variables[name]; }
+  static bool SameRect(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
 
   HWND hwnd_ = nullptr;
   TfrmMain window_{::GetModuleHandleA(nullptr), CommandLine{}};
@@ -139,8 +165,6 @@ TEST_F(CommandHostWinTest, ProgrammedMoveQuitAndReadReg) {
 }
 
 TEST_F(CommandHostWinTest, OperationsNotBuiltYetSaySo) {
-  Command(L"exec", L"k:fullscreen,800,600");
-  EXPECT_TRUE(host_->IsFullScreen());  // the request is remembered
   Command(L"exec", L"kcommand:readreg:Software\\RunvexNoSuchKey\\Value=x");
   // One record per operation, naming the first command that reached it.
   const std::vector<std::string> calls = NotBuiltYetCalls();
@@ -150,8 +174,71 @@ TEST_F(CommandHostWinTest, OperationsNotBuiltYetSaySo) {
              c.compare(c.size() - operation.size(), operation.size(), operation) == 0;
     });
   };
-  EXPECT_TRUE(recorded("(full-screen display)"));
   EXPECT_TRUE(recorded("(plug-ins)"));
   // The command itself still ran.
   EXPECT_EQ(File("ReadReg.txt"), "RegFound=nothing&RegValue=x");
+}
+
+TEST_F(CommandHostWinTest, FullScreenSwitchesTheModeAndPutsWindowAndModeBack) {
+  auto owned = std::make_unique<FakeDisplay>();
+  FakeDisplay& display = *owned;
+  display.accepted = {{800, 600, 24}};  // not at the screen's 32 bits: the neighbouring depth
+  window_.full_screen.SetDisplay(std::move(owned));
+  const RECT before = Bounds();
+  const LONG style = ::GetWindowLongA(hwnd_, GWL_STYLE);
+  const auto settings = settings::OpenSettingsKey(settings::SettingsKeyPath(window_.exe_path));
+  ASSERT_TRUE(settings);
+
+  Command(L"exec", L"k:fullscreen,800,600");
+  EXPECT_TRUE(host_->IsFullScreen());
+  EXPECT_EQ(display.current, (desktop::DisplayMode{800, 600, 24}));
+  EXPECT_EQ(Bounds().left, 0);
+  EXPECT_EQ(Bounds().top, 0);
+  EXPECT_EQ(Bounds().right, 800);
+  EXPECT_EQ(Bounds().bottom, 600);
+  EXPECT_EQ(::GetWindowLongA(hwnd_, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+  // The mode set is the stored mode; a run ending now leaves its mark.
+  EXPECT_EQ(window_.state.full_screen_mode_depth, 24);
+  EXPECT_EQ(window_.state.full_screen_depth, -1);
+  EXPECT_EQ(settings->ReadDword("DisplayModeRestorePending"), static_cast<int32_t>(::GetCurrentProcessId()));
+
+  Command(L"fullscreen", L"false");
+  EXPECT_FALSE(host_->IsFullScreen());
+  EXPECT_EQ(display.restores, 1);
+  EXPECT_EQ(display.current, display.desktop);
+  EXPECT_EQ(::GetWindowLongA(hwnd_, GWL_STYLE), style);
+  EXPECT_TRUE(SameRect(before, Bounds()));
+  EXPECT_EQ(settings->ReadDword("DisplayModeRestorePending"), 0);
+
+  // A display that takes no mode: full screen on the mode it has.
+  display.accepted.clear();
+  Command(L"exec", L"k:fullscreen,640,480");
+  EXPECT_TRUE(host_->IsFullScreen());
+  EXPECT_EQ(display.current, display.desktop);
+  EXPECT_EQ(Bounds().right - Bounds().left, window_.monitor.monitor.Width());
+  // AlwaysFullScreen keeps it on; the end of the run does not.
+  window_.state.always_full_screen = 1;
+  Command(L"exec", L"kcommand:nofullscreen");
+  EXPECT_TRUE(host_->IsFullScreen());
+  window_.full_screen.End();
+  EXPECT_FALSE(host_->IsFullScreen());
+  EXPECT_TRUE(SameRect(before, Bounds()));
+}
+
+TEST_F(CommandHostWinTest, AModeLeftByAnEndedRunIsSwitchedBackAtStart) {
+  auto owned = std::make_unique<FakeDisplay>();
+  FakeDisplay& display = *owned;
+  display.current = {640, 480, 16};
+  window_.full_screen.SetDisplay(std::move(owned));
+  const auto settings = settings::OpenSettingsKey(settings::SettingsKeyPath(window_.exe_path));
+  ASSERT_TRUE(settings);
+  // A process id no process has (ids are multiples of 4).
+  settings->WriteDword("DisplayModeRestorePending", 0x7FFFFFF1);
+  window_.full_screen.RestoreLeftoverMode();
+  EXPECT_EQ(display.current, display.desktop);
+  EXPECT_EQ(settings->ReadDword("DisplayModeRestorePending"), 0);
+  // Without a mark the display is left as it is.
+  display.current = {640, 480, 16};
+  window_.full_screen.RestoreLeftoverMode();
+  EXPECT_EQ(display.restores, 1);
 }
