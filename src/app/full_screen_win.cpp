@@ -93,6 +93,12 @@ FullScreen::~FullScreen() = default;
 
 void FullScreen::Set(bool on) {
   if (w_.state.always_full_screen) on = true;
+  if (!w_.shown) {
+    // A movie that asks in its first frame asks before the window is laid
+    // out and shown: full screen waits for the window to show.
+    w_.state.full_screen_restore_pending = on;
+    return;
+  }
   if (on == w_.state.full_screen || !w_.hwnd || switching_) return;
   if (on) Enter();
   else Leave();
