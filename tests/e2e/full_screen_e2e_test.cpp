@@ -158,6 +158,52 @@ TEST(FullScreen, AlwaysFullScreenStartsInFullScreenAndStaysThere) {
   EXPECT_EQ(p.Wait(), 0u);
 }
 
+// A layered window in full screen shows only the sprite the movie names for
+// its bounds: the window moves over the sprite's rectangle on the screen,
+// 2 pixels larger on every side.
+TEST(FullScreen, ALayeredWindowShowsOnlyTheSpriteTheMovieNames) {
+  Scratch s;
+  const ControlLog log(s);
+  // The 400 x 300 stage shown whole on a 1024 x 768 screen is scaled by 2.56;
+  // the sprite's bounds (25, 50) - (150, 175) become (64, 128) - (384, 448).
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=400 height=300 rate=20\n"
+      "background #2040a0\n"
+      "shape 1\n  fill #00c000\n  rect 25 50 125 125\nend\n"
+      "place 1 depth=1\n"
+      "doaction\n" +
+      FSCommand("fas.event.spritebound", "bounds,b") + FSCommand("fullscreen", "true") +
+      "  Stop\n"
+      "end\n"
+      "showframe\n"
+      "label bounds\n"
+      "doaction\n"
+      "  push \"b.xMin\", 25\n  SetVariable\n  push \"b.xMax\", 150\n  SetVariable\n"
+      "  push \"b.yMin\", 50\n  SetVariable\n  push \"b.yMax\", 175\n  SetVariable\n"
+      "  push \"bounds asked\"\n  Trace\n"
+      "end\n"
+      "showframe\n");
+  const std::vector<uint8_t> record = RecordBuilder().Set(Field::AutoPlay, 1).Set(Field::LayeredTransparency, 1).Bytes();
+  Process p = StartProjector(s, record, movie);
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(log.WaitForTrace("bounds asked")) << log.Text();
+  const RECT screen = MonitorOf(w);
+  ASSERT_EQ(screen.right - screen.left, 1024);
+  ASSERT_EQ(screen.bottom - screen.top, 768);
+  const RECT sprite{screen.left + 62, screen.top + 126, screen.left + 386, screen.top + 450};
+  EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(w), sprite); }))
+      << WindowRect(w).left << "," << WindowRect(w).top << "," << WindowRect(w).right << "," << WindowRect(w).bottom;
+  EXPECT_EQ(::GetWindowLongA(w, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+  // The window shows the part of the screen area under it: the sprite's
+  // corner where the sprite is, not the stage's corner.
+  const POINT corner{sprite.left + 10, sprite.top + 10};
+  EXPECT_TRUE(WaitUntil([&] { return NearColour(ScreenPixels().At(corner), RGB(0x00, 0xC0, 0x00)); }))
+      << ColourText(ScreenPixels().At(corner));
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+}
+
 // Inside a virtual desktop of 1024 x 768 the first run enters full screen
 // at 640 x 480 (FullScreenDepth 4), reports the window and the desktop,
 // leaves and reports again, enters once more and is killed there. The

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/command_host_win.h"
+#include "app/full_screen_win.h"
 #include "app/main_window_win.h"
 #include "app/not_built_yet.h"
 #include "base/engine_ids.h"
@@ -71,6 +72,7 @@ class CommandHostWinTest : public ::testing::Test {
                               nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(hwnd_);
     window_.hwnd = hwnd_;
+    window_.shown = true;
     window_.monitor.monitor = {0, 0, 1024, 768};
     window_.monitor.work = {0, 0, 1024, 740};
     // The tray shows no icon: the record is never added.
@@ -241,4 +243,70 @@ TEST_F(CommandHostWinTest, AModeLeftByAnEndedRunIsSwitchedBackAtStart) {
   display.current = {640, 480, 16};
   window_.full_screen.RestoreLeftoverMode();
   EXPECT_EQ(display.restores, 1);
+}
+
+namespace {
+
+// The mouse moves the test window received, sent or dispatched.
+std::vector<LPARAM> g_mouse_moves;
+LRESULT CALLBACK RecordMouseMoves(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_MOUSEMOVE) g_mouse_moves.push_back(lp);
+  return ::DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+TEST_F(CommandHostWinTest, InFullScreenTheCursorAndTheWindowsMovesReachTheMovie) {
+  ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordMouseMoves));
+  FullScreen& full = window_.full_screen;
+  auto drain = [&] {
+    MSG msg;
+    while (::PeekMessageA(&msg, hwnd_, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    g_mouse_moves.clear();
+  };
+  auto client_cursor = [&] {
+    POINT at{};
+    ::GetCursorPos(&at);
+    ::ScreenToClient(hwnd_, &at);
+    return MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+  };
+  ::SetCursorPos(200, 150);
+  full.OnMessage(hwnd_, WM_TIMER, ids::kWindowTimerId, 0);
+  drain();
+  EXPECT_TRUE(g_mouse_moves.empty());  // not in full screen: nothing
+
+  // Asked before the window was shown, full screen waits until it shows.
+  window_.shown = false;
+  Command(L"fullscreen", L"");
+  EXPECT_FALSE(host_->IsFullScreen());
+  window_.shown = true;
+  // A maximised window comes back maximised.
+  ::ShowWindow(hwnd_, SW_MAXIMIZE);
+  full.OnMessage(hwnd_, WM_WINDOWPOSCHANGED, 0, 0);
+  MSG msg;
+  ASSERT_TRUE(::PeekMessageA(&msg, hwnd_, ids::kMsgEnterFullScreen, ids::kMsgEnterFullScreen, PM_REMOVE));
+  full.OnMessage(hwnd_, msg.message, msg.wParam, msg.lParam);
+  ASSERT_TRUE(host_->IsFullScreen());
+  drain();
+  // The cursor moved since the last timer message: the movie hears where.
+  ::SetCursorPos(300, 250);
+  full.OnMessage(hwnd_, WM_TIMER, ids::kWindowTimerId, 0);
+  ASSERT_EQ(g_mouse_moves.size(), 1u);
+  EXPECT_EQ(g_mouse_moves[0], client_cursor());
+  full.OnMessage(hwnd_, WM_TIMER, 7, 0);  // any timer, the cursor still
+  EXPECT_EQ(g_mouse_moves.size(), 1u);
+  drain();
+  // The window moved: a mouse move is posted, unless a menu is open.
+  full.OnMessage(hwnd_, WM_ENTERMENULOOP, 0, 0);
+  full.OnMessage(hwnd_, WM_MOVE, 0, 0);
+  full.OnMessage(hwnd_, WM_EXITMENULOOP, 0, 0);
+  EXPECT_FALSE(::PeekMessageA(&msg, hwnd_, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
+  full.OnMessage(hwnd_, WM_MOVE, 0, 0);
+  ASSERT_TRUE(::PeekMessageA(&msg, hwnd_, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  EXPECT_EQ(msg.lParam, client_cursor());
+  EXPECT_EQ(msg.wParam, 0u);
+
+  Command(L"togglefullscreen", L"");
+  EXPECT_FALSE(host_->IsFullScreen());
+  EXPECT_TRUE(::IsZoomed(hwnd_));
 }
