@@ -1,5 +1,6 @@
 #include "app/full_screen_win.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/main_window_win.h"
@@ -62,9 +63,14 @@ void ReapplyMonitorChoice(TfrmMain& w) {
   w.monitor.number = choice.number;
 }
 
+// Sets the mark to this run, or clears it when it is this run's (another
+// copy of the program may have switched the mode since).
 void MarkModeSwitched(const TfrmMain& w, bool switched) {
-  if (auto key = settings::OpenSettingsKey(settings::SettingsKeyPath(w.exe_path)))
-    key->WriteDword(kModeSwitchedBy, switched ? static_cast<int32_t>(::GetCurrentProcessId()) : 0);
+  auto key = settings::OpenSettingsKey(settings::SettingsKeyPath(w.exe_path));
+  if (!key) return;
+  const auto self = static_cast<int32_t>(::GetCurrentProcessId());
+  if (switched) key->WriteDword(kModeSwitchedBy, self);
+  else if (key->ReadDword(kModeSwitchedBy) == self) key->WriteDword(kModeSwitchedBy, 0);
 }
 
 bool ProcessRuns(DWORD id) {
@@ -130,6 +136,9 @@ void FullScreen::Enter() {
     ReapplyMonitorChoice(w_);
     const Rect area = mode ? Rect{0, 0, mode->width, mode->height} : w_.monitor.monitor;
     SetBounds(hwnd, ToRECT(area));
+    // A mode larger than the desktop needs a larger picture.
+    w_.painter.SetBufferLimit(
+        {std::max(w_.all_monitors.width, area.Width()), std::max(w_.all_monitors.height, area.Height())});
     // The control lives in the whole screen area from now on.
     w_.painter.SetFullScreen(window::Painter::FullScreenArea{area, [this, area] { return SpriteBounds(w_, area); }});
     w_.input.SetScreenArea(ToRECT(area));

@@ -229,14 +229,18 @@ Rect Painter::VisibleRect() const {
 }
 
 void Painter::PaintLayered() {
-  POINT origin;
   // In full screen the buffer holds the whole screen area, where the control
   // lives, and the window shows the visible part of it.
-  const Size size = full_screen_ ? paint::BufferSize({full_screen_->screen_area.Width(), full_screen_->screen_area.Height()},
-                                                     buffer_limit_)
-                                 : BufferGeometry(origin);
-  if (full_screen_) origin = {0, 0};
-  const Rect visible = full_screen_ ? VisibleRect() : Rect{};
+  POINT origin{0, 0};
+  Size size;
+  Rect visible;
+  if (full_screen_) {
+    const Rect& area = full_screen_->screen_area;
+    size = paint::BufferSize({area.Width(), area.Height()}, buffer_limit_);
+    visible = VisibleRect();
+  } else {
+    size = BufferGeometry(origin);
+  }
   const paint::AlphaMethod method =
       paint::ChooseAlphaMethod(mode_.control_major_version, mode_.layered_alpha_mode, paint_rate_.Rate());
   const bool two_buffers = method != paint::AlphaMethod::kPlain;

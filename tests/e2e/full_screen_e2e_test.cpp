@@ -26,7 +26,8 @@ std::string FSCommand(const std::string& command, const std::string& args) {
 // Traces `label` followed by the movie variables `names`, each after a blank.
 std::string TraceJoined(const std::string& label, std::initializer_list<const char*> names) {
   std::string code = "  push \"" + label + "\"\n";
-  for (const char* name : names) code += "  push \" \"\n  StringAdd\n  push \"" + std::string(name) + "\"\n  GetVariable\n  StringAdd\n";
+  for (const char* name : names)
+    code += "  push \" \"\n  StringAdd\n  push \"" + std::string(name) + "\"\n  GetVariable\n  StringAdd\n";
   return code + "  Trace\n";
 }
 
@@ -42,21 +43,21 @@ bool SameRect(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALS
 bool CoversMonitorFrameless(HWND w) {
   const LONG style = ::GetWindowLongA(w, GWL_STYLE);
   const RECT client = ClientRect(w);
-  return (style & (WS_CAPTION | WS_THICKFRAME)) == 0 && SameRect(WindowRect(w), MonitorOf(w)) &&
-         client.right == MonitorOf(w).right - MonitorOf(w).left && client.bottom == MonitorOf(w).bottom - MonitorOf(w).top;
+  const RECT monitor = MonitorOf(w);
+  return (style & (WS_CAPTION | WS_THICKFRAME)) == 0 && SameRect(WindowRect(w), monitor) &&
+         client.right == monitor.right - monitor.left && client.bottom == monitor.bottom - monitor.top;
 }
 
 // Hands the running engine the virtual file "step.txt" with `content`.
 bool SendStep(HWND w, const std::string& content) {
   const std::string name = "step.txt";
-  std::vector<uint8_t> block;
-  auto put32 = [&](size_t v) {
-    for (int i = 0; i < 4; ++i) block.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  // Name length, name, content length, content; lengths little-endian.
+  auto length = [](size_t n) {
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(n >> (8 * i));
+    return b;
   };
-  put32(name.size());
-  block.insert(block.end(), name.begin(), name.end());
-  put32(content.size());
-  block.insert(block.end(), content.begin(), content.end());
+  std::string block = length(name.size()) + name + length(content.size()) + content;
   COPYDATASTRUCT cds{111, static_cast<DWORD>(block.size()), block.data()};
   DWORD_PTR answer = 0;
   ::SendMessageTimeoutA(w, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG, 10000, &answer);
@@ -183,7 +184,8 @@ TEST(FullScreen, ALayeredWindowShowsOnlyTheSpriteTheMovieNames) {
       "  push \"bounds asked\"\n  Trace\n"
       "end\n"
       "showframe\n");
-  const std::vector<uint8_t> record = RecordBuilder().Set(Field::AutoPlay, 1).Set(Field::LayeredTransparency, 1).Bytes();
+  const std::vector<uint8_t> record =
+      RecordBuilder().Set(Field::AutoPlay, 1).Set(Field::LayeredTransparency, 1).Bytes();
   Process p = StartProjector(s, record, movie);
   HWND w = p.WaitForWindow(ids::kMainWindowClass);
   ASSERT_TRUE(w);
@@ -232,7 +234,9 @@ TEST(FullScreen, TheDisplaySwitchesToTheAskedModeAndBackAndAKilledRunsModeIsUndo
       "showframe\n");
   const fs::path exe = s / name;
   WriteProjector(exe, RecordBuilder().Set(Field::AutoPlay, 1).Set(Field::FullScreenDepth, 4).Bytes(), movie);
-  std::ofstream(s / "runs.bat") << "@echo off\r\n\"" << exe.string() << "\" first\r\n\"" << exe.string() << "\" second\r\n";
+  std::ofstream(s / "runs.bat") << "@echo off\r\n"
+                                << "\"" << exe.string() << "\" first\r\n"
+                                << "\"" << exe.string() << "\" second\r\n";
   Process desktop = Process::Start("C:\\windows\\explorer.exe",
                                    "/desktop=runvex_fullscreen,1024x768 cmd /c \"" + (s / "runs.bat").string() + "\"",
                                    s.dir());
