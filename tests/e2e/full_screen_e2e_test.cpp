@@ -214,6 +214,14 @@ TEST(FullScreen, TheDisplaySwitchesToTheAskedModeAndBackAndAKilledRunsModeIsUndo
   Scratch s;
   const ControlLog log(s);
   const std::string name = "fullscreen_mode.exe";
+  // Whatever happens, no run of it and none of its settings stay behind.
+  struct CleanUp {
+    std::string name;
+    ~CleanUp() {
+      KillProcessesNamed(name);
+      ::RegDeleteKeyA(HKEY_CURRENT_USER, ("Software\\Pomvale\\K2\\" + name).c_str());
+    }
+  } clean_up{name};
   const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
       "swf version=8 width=200 height=100 rate=20\n"
       "background #208020\n"
@@ -247,5 +255,4 @@ TEST(FullScreen, TheDisplaySwitchesToTheAskedModeAndBackAndAKilledRunsModeIsUndo
   const std::string text = log.Text();
   EXPECT_TRUE(log.Traced("in 0 0 640 480 640 480")) << text;
   EXPECT_TRUE(log.Traced("out 1024 768")) << text;
-  ::RegDeleteKeyA(HKEY_CURRENT_USER, ("Software\\Pomvale\\K2\\" + name).c_str());
 }
