@@ -25,8 +25,9 @@ struct RuntimeState {
   int32_t opaque_window = 0;
   int32_t always_at_bottom = 0;
   int32_t keep_aspect_ratio = 0;  // off while the window docks at an edge
-  // Set while a full-screen start (AlwaysFullScreen) waits for the window
-  // to show: it enters full screen once it is visible and not minimised.
+  // Set while full screen waits for the window to show (AlwaysFullScreen,
+  // or the movie asked before the window was shown): it enters full screen
+  // once the window is visible and not minimised.
   bool full_screen_restore_pending = false;
 
   // Kept by the commands.
