@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/leave_full_screen_win.h"
 #include "app/main_window_win.h"
 #include "app/placement_win.h"
 #include "app/splash_win.h"
@@ -49,11 +48,11 @@ std::vector<int32_t> EnabledShortcuts(const TfrmMain& w) {
 void OnClose(TfrmMain& w) {
   if (w.state.closing) return;
   w.state.closing = true;
-  LeaveFullScreen(w);
+  w.full_screen.End();
   // A window never laid out (configuration mode, a start-up that broke off)
   // has no placement of the user's to keep.
   if (w.shown && !w.configuration_mode) SavePlacement(w);
-  if (w.flash) w.flash->UIDeactivate();
+  if (w.flash) w.flash->DeactivateUi();
   ShowCredits(w);
   ::DestroyWindow(w.hwnd);
 }

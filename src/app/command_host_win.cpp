@@ -299,12 +299,7 @@ void WinCommandHost::RequestInternalPaint() { ::RedrawWindow(window_.hwnd, nullp
 
 bool WinCommandHost::IsFullScreen() { return window_.state.full_screen; }
 
-void WinCommandHost::SetFullScreen(bool on) {
-  // Until the full-screen display exists the request is only remembered;
-  // while configuration field AlwaysFullScreen is set every request counts as on.
-  window_.state.full_screen = on || window_.state.always_full_screen != 0;
-  NotBuilt(NotBuiltYet::kFullScreenDisplay);
-}
+void WinCommandHost::SetFullScreen(bool on) { window_.full_screen.Set(on); }
 
 commands::ScreenPoint WinCommandHost::CursorPos() {
   POINT p{};

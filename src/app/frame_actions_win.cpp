@@ -4,7 +4,6 @@
 
 #include "app/close_sequence_win.h"
 #include "app/main_window_win.h"
-#include "app/not_built_yet.h"
 #include "app/window_actions_win.h"
 #include "app/window_state_win.h"
 #include "base/paths.h"
@@ -70,7 +69,7 @@ SIZE FrameInsets(const TfrmMain& w) {
 void ToggleMaximize(TfrmMain& w) {
   ::ReleaseCapture();
   if (w.state.full_screen) {
-    ReportNotBuiltYet(NotBuiltYet::kFullScreenDisplay, "maximize");
+    w.full_screen.Set(false);
     return;
   }
   WPARAM choice = SC_RESTORE;

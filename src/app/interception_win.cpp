@@ -18,7 +18,7 @@ void InstallInterception(TfrmMain& w) {
   w.intercept.path_macros = &w.path_macros;
   w.intercept.menu = menu::ControlMenuConfigFrom(w.config());
   w.intercept.menu_settings = [&w] { return MenuSettingsOf(w); };
-  w.intercept.maximized_or_full_screen = [&w] { return ::IsZoomed(w.hwnd) != FALSE; };
+  w.intercept.maximized_or_full_screen = [&w] { return ::IsZoomed(w.hwnd) != FALSE || w.state.full_screen; };
   w.intercept.menu_notification = [&w](const std::string& caption) { NotifyMenuClick(w, caption); };
   w.path_macros.SetFlashVersion6OrLater(flash::MajorVersion(w.flash_version) >= 6);
   w.intercept.full_screen_depth_field = w.state.full_screen_depth;

@@ -133,7 +133,7 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_SIZE:
       form_edge.Refresh();
-      if (shown) LayOutMovieArea(*this, {LOWORD(lp), HIWORD(lp)}, false);
+      if (shown && !full_screen.switching()) LayOutMovieArea(*this, {LOWORD(lp), HIWORD(lp)}, false);
       caption.LayOut({LOWORD(lp), HIWORD(lp)});
       if (wp == SIZE_MAXIMIZED || wp == SIZE_RESTORED) caption.SetMaximized(wp == SIZE_MAXIMIZED || state.full_screen);
       break;
@@ -233,7 +233,7 @@ LRESULT TfrmMain::Route(UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
-  window::WindowPart* const parts[] = {&form_edge, &caption, &painter, &input};
+  window::WindowPart* const parts[] = {&form_edge, &caption, &painter, &full_screen, &input};
   for (window::WindowPart* part : parts)
     if (auto handled = part->OnMessage(hwnd, msg, wp, lp)) return *handled;
   return ::DefWindowProcA(hwnd, msg, wp, lp);

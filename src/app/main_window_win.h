@@ -14,6 +14,7 @@
 
 #include "app/command_host_win.h"
 #include "app/command_line.h"
+#include "app/full_screen_win.h"
 #include "desktop/monitor_choice.h"
 #include "app/run_files_win.h"
 #include "app/runtime_state.h"
@@ -130,6 +131,7 @@ class TfrmMain final : public flash::FlashEvents,
   window::TLoxFormEdge form_edge{*this};
   window::CaptionControls caption{*this};
   window::Painter painter{caption, form_edge, clones};
+  FullScreen full_screen{*this};
   window::InputFilter input;
   desktop::TrayIcon tray;
   desktop::BackgroundAudio audio;

@@ -24,7 +24,6 @@ std::vector<std::string>& Calls() {
 
 std::string_view NameOf(NotBuiltYet what) {
   switch (what) {
-    case NotBuiltYet::kFullScreenDisplay: return "full-screen display";
     case NotBuiltYet::kPlugIns: return "plug-ins";
     case NotBuiltYet::kHookSharedBlock: return "hook library shared block";
     case NotBuiltYet::kVisibleRect: return "visible rectangle";

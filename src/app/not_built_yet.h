@@ -11,7 +11,6 @@
 namespace runvex::app {
 
 enum class NotBuiltYet {
-  kFullScreenDisplay,        // "fullscreen" only remembers the requested state
   kPlugIns,                  // offering prefixed commands to plug-ins
   kHookSharedBlock,          // the hook library's shared block (DDE requests)
   kVisibleRect,              // storing the visible rectangle after a programmed move

@@ -26,15 +26,16 @@ struct RuntimeState {
   int32_t opaque_window = 0;
   int32_t always_at_bottom = 0;
   int32_t keep_aspect_ratio = 0;  // off while the window docks at an edge
-  // Set while the window was sized for full screen: the display mode must be
-  // restored when the run ends.
+  // Set while full screen waits for the window to show (AlwaysFullScreen,
+  // or the movie asked before the window was shown): it enters full screen
+  // once the window is visible and not minimised.
   bool full_screen_restore_pending = false;
 
   // Kept by the commands.
   int32_t bounce_step_x = 0, bounce_step_y = 0;
   bool movement_disabled = false;
   bool close_enabled = true;
-  bool full_screen = false;  // the requested state while no full-screen display exists
+  bool full_screen = false;  // the window is in full screen
   // The zoom of the window's own menu: steps in, and whether 100% was chosen.
   int32_t zoom_level = 0;
   bool zoom_100 = false;
@@ -43,9 +44,6 @@ struct RuntimeState {
   // A double click on the tray icon was seen; the button-up that ends it
   // opens no menu.
   bool tray_double_click_seen = false;
-  // Full screen was due at show while the program was minimised: it is
-  // entered when the program is restored.
-  bool full_screen_start_postponed = false;
   int32_t full_screen_width = 0, full_screen_height = 0, full_screen_mode_depth = 0;
   int32_t drag_key = 0, resize_key = 0, dock_key = 0, move_key = 0, menu_key = 0;
   std::wstring drag_variable, dock_variable, width_variable, height_variable;

@@ -27,6 +27,8 @@ void ReleaseRun(TfrmMain& w) {
 
 void OnDestroy(TfrmMain& w) {
   w.instance_mutex.Reset();
+  // The display gets its own mode back before anything else goes.
+  w.full_screen.End();
   ::KillTimer(w.hwnd, ids::kWindowTimerId);
   ReleaseRun(w);
   w.clones.clear();
@@ -34,6 +36,9 @@ void OnDestroy(TfrmMain& w) {
   ::PostQuitMessage(0);
 }
 
-void OnEndSession(TfrmMain& w) { ReleaseRun(w); }
+void OnEndSession(TfrmMain& w) {
+  w.full_screen.End();
+  ReleaseRun(w);
+}
 
 }  // namespace runvex::app

@@ -546,6 +546,9 @@ BOOL CALLBACK FindAtlWindow(HWND hwnd, LPARAM lp) {
 }  // namespace
 
 bool CreateMainWindow(TfrmMain& w) {
+  // Before anything measures the screen: a mode an ended run left switched
+  // goes back first.
+  w.full_screen.RestoreLeftoverMode();
   w.layered_available = LayeredWindowsUsable();
   w.host_query_message = ::RegisterWindowMessageA(window::kHostQueryMessageName);
   ReadFirstPass(w);

@@ -2,7 +2,6 @@
 
 #include "app/frame_actions_win.h"
 #include "app/close_sequence_win.h"
-#include "app/leave_full_screen_win.h"
 #include "desktop/shortcut_keys.h"
 #include "app/main_window_win.h"
 #include "app/window_state_win.h"
@@ -115,7 +114,7 @@ void OnShortcutKey(TfrmMain& w, WPARAM key) {
     case desktop::Shortcut::kShowAll:
       control->SetZoomRect(w.header.xmin, w.header.ymin, w.header.xmax, w.header.ymax);
       break;
-    case desktop::Shortcut::kFullScreen: ToggleFullScreen(w); break;
+    case desktop::Shortcut::kFullScreen: w.full_screen.Set(!w.state.full_screen); break;
     case desktop::Shortcut::kHighQuality: control->SetQuality(1); break;
     case desktop::Shortcut::kRewind: control->Rewind(); break;
     case desktop::Shortcut::kNone: break;

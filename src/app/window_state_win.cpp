@@ -4,7 +4,6 @@
 
 #include "app/desktop_entries_win.h"
 #include "app/main_window_win.h"
-#include "app/not_built_yet.h"
 #include "app/window_actions_win.h"
 #include "base/engine_ids.h"
 #include "base/paths.h"
@@ -55,7 +54,7 @@ void OnApplicationMinimized(TfrmMain& w) {
 
 void Restore(TfrmMain& w) {
   if (w.state.full_screen) {
-    ReportNotBuiltYet(NotBuiltYet::kFullScreenDisplay, "restore");
+    w.full_screen.Set(false);  // restoring a full-screen window ends full screen
     return;
   }
   if (w.application.Minimized()) {
@@ -78,10 +77,6 @@ void OnApplicationRestored(TfrmMain& w) {
   // itself when it shows again.
   ::RedrawWindow(w.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   w.painter.RequestPaint();
-  if (w.state.full_screen_start_postponed) {
-    w.state.full_screen_start_postponed = false;
-    ::PostMessageA(w.hwnd, ids::kMsgEnterFullScreen, 1, 0);
-  }
 }
 
 void MoveToTray(TfrmMain& w) {

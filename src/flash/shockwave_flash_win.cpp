@@ -203,10 +203,14 @@ bool TShockwaveFlash::Activate() {
                                 host_->SiteWindow(), &rect));
 }
 
-bool TShockwaveFlash::UIDeactivate() {
+void TShockwaveFlash::DeactivateUi() {
   win::ComPtr<IOleInPlaceObject> inplace;
-  if (FAILED(ole_->QueryInterface(IID_IOleInPlaceObject, inplace.PutVoid()))) return false;
-  return SUCCEEDED(inplace->UIDeactivate());
+  if (SUCCEEDED(ole_->QueryInterface(IID_IOleInPlaceObject, inplace.PutVoid()))) inplace->UIDeactivate();
+}
+
+void TShockwaveFlash::ActivateUi() {
+  RECT rect = host_->SiteRect();
+  ole_->DoVerb(OLEIVERB_UIACTIVATE, nullptr, static_cast<IOleClientSite*>(site_), 0, host_->SiteWindow(), &rect);
 }
 
 bool TShockwaveFlash::LoadMovieFromMemory(std::span<uint8_t> bytes) {

@@ -75,10 +75,11 @@ class TShockwaveFlash final : public MovieControl {
 
   // In-place activation in the host window (windowless when the control can).
   bool Activate();
-  // Leaves the UI-active state (the control gives up the keyboard and its
-  // menus) while it stays in place.
-  bool UIDeactivate();
   bool Windowless() const { return site_->windowless(); }
+  // The control's in-place user interface goes while the host window changes
+  // its style and frame, and comes back afterwards.
+  void DeactivateUi();
+  void ActivateUi();
 
   // Hands the movie to the control: `stream_bytes` holds 8 reserved bytes
   // that receive the stream header, then the movie.

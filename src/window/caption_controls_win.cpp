@@ -162,11 +162,11 @@ std::vector<RECT> CaptionControls::PaintedRects() const {
   for (int i = 0; i < 3; ++i) {
     const ImageButton& b = buttons_[i];
     const Picture& p = ShownPicture(i);
-    if (b.visible && (p.icon || p.bitmap))
+    if (ButtonShown(b) && (p.icon || p.bitmap))
       rects.push_back({b.placed.left, b.placed.top, b.placed.left + p.width, b.placed.top + p.height});
   }
   if (icon_.visible && icon_handle_) rects.push_back(icon_.placed);
-  if (label_.visible) rects.push_back(label_.placed);
+  if (LabelShown()) rects.push_back(label_.placed);
   return rects;
 }
 
@@ -177,9 +177,9 @@ void CaptionControls::Paint(HDC dc) const {
     for (int i = 0; i < 3; ++i) {
       const ImageButton& b = buttons_[i];
       const Picture& p = ShownPicture(i);
-      if (b.visible && p.icon)
+      if (ButtonShown(b) && p.icon)
         ::DrawIconEx(dc, b.placed.left, b.placed.top, p.icon, p.width, p.height, 0, nullptr, DI_NORMAL);
-      if (!b.visible || !p.bitmap || !mem) continue;
+      if (!ButtonShown(b) || !p.bitmap || !mem) continue;
       const win::SelectionRestore picture(mem.Get(), p.bitmap.Get());
       if (b.transparent) {
         ::TransparentBlt(dc, b.placed.left, b.placed.top, p.width, p.height, mem.Get(), 0, 0, p.width, p.height,
@@ -192,7 +192,7 @@ void CaptionControls::Paint(HDC dc) const {
   if (icon_.visible && icon_handle_)
     ::DrawIconEx(dc, icon_.placed.left, icon_.placed.top, icon_handle_, icon_.placed.right - icon_.placed.left,
                  icon_.placed.bottom - icon_.placed.top, 0, nullptr, DI_NORMAL);
-  if (label_.visible) {
+  if (LabelShown()) {
     const win::SelectionRestore font(dc, label_font_ ? label_font_.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, label_colour_);
@@ -219,10 +219,10 @@ int CaptionControls::ShownSlot(CaptionControl button) const {
 RECT CaptionControls::PlacedRect(CaptionControl control) const {
   switch (control) {
     case CaptionControl::kIcon: return icon_.visible ? icon_.placed : RECT{};
-    case CaptionControl::kLabel: return label_.visible ? label_.placed : RECT{};
+    case CaptionControl::kLabel: return LabelShown() ? label_.placed : RECT{};
     default: {
       const ImageButton& b = buttons_[static_cast<int>(control)];
-      return b.visible ? b.placed : RECT{};
+      return ButtonShown(b) ? b.placed : RECT{};
     }
   }
 }
@@ -242,9 +242,9 @@ const CaptionControls::Picture& CaptionControls::ShownPicture(int button) const 
 std::optional<CaptionControl> CaptionControls::ControlAt(POINT client) const {
   if (!active_) return std::nullopt;
   for (int i = 0; i < 3; ++i)
-    if (buttons_[i].visible && Inside(buttons_[i].placed, client)) return kButtons[i];
+    if (ButtonShown(buttons_[i]) && Inside(buttons_[i].placed, client)) return kButtons[i];
   if (icon_.visible && icon_handle_ && Inside(icon_.placed, client)) return CaptionControl::kIcon;
-  if (label_.visible && Inside(label_.placed, client)) return CaptionControl::kLabel;
+  if (LabelShown() && Inside(label_.placed, client)) return CaptionControl::kLabel;
   return std::nullopt;
 }
 
@@ -260,6 +260,14 @@ void CaptionControls::SetMaximized(bool maximized) {
   maximized_ = maximized;
   // The maximise button goes back to its released picture in the new column.
   buttons_[1].state = ButtonState::kNormal;
+  if (active_) actions_.CaptionChanged();
+}
+
+void CaptionControls::SetHidden(bool hidden) {
+  if (hidden_ == hidden) return;
+  hidden_ = hidden;
+  pressed_.reset();
+  HoverOver(std::nullopt);
   if (active_) actions_.CaptionChanged();
 }
 

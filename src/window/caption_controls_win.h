@@ -65,6 +65,9 @@ class CaptionControls final : public WindowPart {
   // The maximise button shows the maximised column while the window is
   // maximised or full screen.
   void SetMaximized(bool maximized);
+  // Full screen hides the minimise, maximise and close buttons and the label
+  // (the icon stays); they show again as loaded when it ends.
+  void SetHidden(bool hidden);
   // The control under the mouse shows its hover picture, the one it left its
   // normal picture again (none: the mouse is over no control).
   void HoverOver(std::optional<CaptionControl> control);
@@ -101,11 +104,14 @@ class CaptionControls final : public WindowPart {
     ButtonState state = ButtonState::kNormal;
   };
   const Picture& ShownPicture(int button) const;
+  bool ButtonShown(const ImageButton& b) const { return b.visible && !hidden_; }
+  bool LabelShown() const { return label_.visible && !hidden_; }
   void SetState(int button, ButtonState state);
 
   CaptionActions& actions_;
   std::array<Picture, 12> pictures_;
   bool maximized_ = false;
+  bool hidden_ = false;
   std::optional<int> pressed_;  // the button the left button went down on
   std::optional<CaptionControl> hovered_;
   bool active_ = false;

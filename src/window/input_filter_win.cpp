@@ -32,8 +32,19 @@ std::optional<LRESULT> InputFilter::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LP
     case InputVerdict::kOffer:
       break;
   }
+  Message offered = d.message;
+  // In full screen the control's positions count from the screen area's
+  // corner; the wheel's position is a screen position already.
+  if (screen_area_ && offered.id >= WM_MOUSEFIRST && offered.id <= WM_MOUSELAST && offered.id != WM_MOUSEWHEEL &&
+      offered.id != WM_MOUSEHWHEEL) {
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    const int x = static_cast<short>(LOWORD(offered.lp)) + origin.x - screen_area_->left;
+    const int y = static_cast<short>(HIWORD(offered.lp)) + origin.y - screen_area_->top;
+    offered.lp = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+  }
   LRESULT result = 0;
-  if (control_->OnWindowMessage(d.message.id, d.message.wp, d.message.lp, &result) == S_FALSE) return std::nullopt;
+  if (control_->OnWindowMessage(offered.id, offered.wp, offered.lp, &result) == S_FALSE) return std::nullopt;
   if (msg == WM_SETCURSOR) return TRUE;
   return result;
 }

@@ -4,6 +4,9 @@
 // held-key set that the control's GetKeyState reads, Tab and key code 0 can
 // be swallowed, the clipboard keys become edit commands, and what remains is
 // offered to the control.
+// In full screen the control lives in the whole screen area even while the
+// window shows only part of it: mouse positions are moved by the window's
+// offset inside the screen area before the control sees them.
 #pragma once
 
 #include <windows.h>
@@ -27,6 +30,9 @@ class InputFilter final : public WindowPart {
   void SetRules(const InputRules& rules) { rules_ = rules; }
   const InputRules& rules() const { return rules_; }
   const HeldKeys& held_keys() const { return held_keys_; }
+  // The screen area the control lives in while the window is in full
+  // screen; nothing otherwise.
+  void SetScreenArea(std::optional<RECT> area) { screen_area_ = area; }
 
   // The message as the window handles it (right button as left, system
   // keys without Alt as plain keys); the window remaps before any handling.
@@ -40,6 +46,7 @@ class InputFilter final : public WindowPart {
   flash::TShockwaveFlash* control_ = nullptr;
   InputRules rules_;
   HeldKeys held_keys_;
+  std::optional<RECT> screen_area_;
 };
 
 }  // namespace runvex::window

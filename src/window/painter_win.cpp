@@ -218,9 +218,30 @@ void Painter::PaintOpaque() {
   HandToClones(paint_buffer_);
 }
 
+Rect Painter::VisibleRect() const {
+  const Rect area = full_screen_->screen_area;
+  const std::optional<Rect> sprite = full_screen_->sprite_bounds ? full_screen_->sprite_bounds() : std::nullopt;
+  if (!sprite) return area;
+  const Rect cut{std::max(area.left, sprite->left), std::max(area.top, sprite->top),
+                 std::min(area.right, sprite->right), std::min(area.bottom, sprite->bottom)};
+  // A sprite wholly off the screen area leaves nothing to cut to.
+  if (cut.Width() <= 0 || cut.Height() <= 0) return area;
+  return cut;
+}
+
 void Painter::PaintLayered() {
-  POINT origin;
-  const Size size = BufferGeometry(origin);
+  // In full screen the buffer holds the whole screen area, where the control
+  // lives, and the window shows the visible part of it.
+  POINT origin{0, 0};
+  Size size;
+  Rect visible;
+  if (full_screen_) {
+    const Rect& area = full_screen_->screen_area;
+    size = paint::BufferSize({area.Width(), area.Height()}, buffer_limit_);
+    visible = VisibleRect();
+  } else {
+    size = BufferGeometry(origin);
+  }
   const paint::AlphaMethod method =
       paint::ChooseAlphaMethod(mode_.control_major_version, mode_.layered_alpha_mode, paint_rate_.Rate());
   const bool two_buffers = method != paint::AlphaMethod::kPlain;
@@ -259,7 +280,9 @@ void Painter::PaintLayered() {
       case paint::AlphaMethod::kChangeKeyed: {
         {
           win::WindowDc screen(nullptr);
-          ::BitBlt(mem.Get(), 0, 0, size.width, size.height, screen.Get(), bounds.left, bounds.top, SRCCOPY);
+          const POINT under = full_screen_ ? POINT{full_screen_->screen_area.left, full_screen_->screen_area.top}
+                                           : POINT{bounds.left, bounds.top};
+          ::BitBlt(mem.Get(), 0, 0, size.width, size.height, screen.Get(), under.x, under.y, SRCCOPY);
         }
         ::GdiFlush();
         paint::SetAlpha(pixels, count, 0xFE);
@@ -287,6 +310,13 @@ void Painter::PaintLayered() {
     if (move_ && move_->pending) destination = {move_->target_x, move_->target_y};
     SIZE extent{size.width, size.height};
     POINT source{0, 0};
+    if (full_screen_) {
+      const Rect& area = full_screen_->screen_area;
+      destination = {visible.left, visible.top};
+      extent = {std::min(visible.Width(), size.width - (visible.left - area.left)),
+                std::min(visible.Height(), size.height - (visible.top - area.top))};
+      source = {visible.left - area.left, visible.top - area.top};
+    }
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     if (!api.UpdateLayeredWindow(hwnd_, nullptr, &destination, &extent, mem.Get(), &source, 0, &blend, ULW_ALPHA)) {
       ::MessageBeep(0);
@@ -297,7 +327,14 @@ void Painter::PaintLayered() {
     }
   }
   ::ValidateRect(hwnd_, nullptr);
-  FinishPendingMove();
+  if (full_screen_) {
+    // The window may have moved over another sprite: mouse positions follow.
+    POINT client{0, 0};
+    ::ClientToScreen(hwnd_, &client);
+    ::SendMessageA(hwnd_, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+  } else {
+    FinishPendingMove();
+  }
   HandToClones(paint_buffer_);
 }
 

@@ -13,6 +13,9 @@
 // keeps its own alpha in a layered window, and a window that would be cut to
 // the movie's pixels shows the movie whole inside the frame instead.
 // Every painted frame also goes to the clone windows on further monitors.
+// In full screen the control lives in the whole screen area; a layered
+// window there shows only the sprite the movie names for its bounds, when
+// it names one, and moves itself over that sprite at every paint.
 // The painter is the control's site host too: it tells the control where
 // it lives (the movie area) and repaints what the control invalidates.
 #pragma once
@@ -20,6 +23,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,6 +102,14 @@ class Painter final : public WindowPart, public flash::SiteHost {
     paint_buffer_.Reset();
     compare_buffer_.Reset();
   }
+  // While the window is in full screen: the screen area it covers and the
+  // sprite bounds (screen coordinates; nothing while unknown) that cut down
+  // what a layered window shows. Nothing outside full screen.
+  struct FullScreenArea {
+    Rect screen_area;
+    std::function<std::optional<Rect>()> sprite_bounds;
+  };
+  void SetFullScreen(std::optional<FullScreenArea> area) { full_screen_ = std::move(area); }
   // WM_PAINT messages per second, averaged over four seconds.
   paint::PaintRate& paint_rate() { return paint_rate_; }
 
@@ -125,6 +137,8 @@ class Painter final : public WindowPart, public flash::SiteHost {
   void HandToClones(const OffscreenBuffer& buffer);
   // The caption controls over the movie in the paint buffer, made opaque.
   void PaintCaption(HDC mem, POINT offset);
+  // The part of the screen area a full-screen layered window shows now.
+  Rect VisibleRect() const;
   // A move of the window the movie asked for, finished with this paint.
   void FinishPendingMove();
 
@@ -139,6 +153,7 @@ class Painter final : public WindowPart, public flash::SiteHost {
   const commands::ProgrammedMove* move_ = nullptr;
   Size buffer_limit_{8192, 8192};
   RECT movie_area_{};
+  std::optional<FullScreenArea> full_screen_;
   bool ready_ = false;
   bool painting_ = false;  // a paint runs; a nested WM_PAINT paints nothing
   bool painted_once_ = false;

@@ -8,9 +8,11 @@
 #include <map>
 
 #include "app/command_host_win.h"
+#include "app/full_screen_win.h"
 #include "app/main_window_win.h"
 #include "app/not_built_yet.h"
 #include "base/engine_ids.h"
+#include "settings/settings_key_win.h"
 
 using namespace runvex;
 using namespace runvex::app;
@@ -34,6 +36,30 @@ class FakeControl final : public flash::MovieControl {
   std::map<std::wstring, std::wstring> variables;
 };
 
+// A screen that takes the modes in `accepted`.
+class FakeDisplay final : public desktop::Display {
+ public:
+  desktop::DisplayMode current{1024, 768, 32}, desktop{1024, 768, 32};
+  std::vector<desktop::DisplayMode> accepted;
+  int restores = 0;
+  std::optional<desktop::DisplayMode> CurrentMode() override { return current; }
+  std::optional<desktop::DisplayMode> DesktopMode() override { return desktop; }
+  std::vector<desktop::DisplayMode> Modes() override { return {}; }
+  bool TestMode(const desktop::DisplayMode& m) override {
+    return std::find(accepted.begin(), accepted.end(), m) != accepted.end();
+  }
+  bool SetMode(const desktop::DisplayMode& m) override {
+    if (!TestMode(m)) return false;
+    current = m;
+    return true;
+  }
+  bool RestoreMode() override {
+    ++restores;
+    current = desktop;
+    return true;
+  }
+};
+
 class CommandHostWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,6 +72,7 @@ class CommandHostWinTest : public ::testing::Test {
                               nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(hwnd_);
     window_.hwnd = hwnd_;
+    window_.shown = true;
     window_.monitor.monitor = {0, 0, 1024, 768};
     window_.monitor.work = {0, 0, 1024, 740};
     // The tray shows no icon: the record is never added.
@@ -70,6 +97,7 @@ class CommandHostWinTest : public ::testing::Test {
     return content ? std::string(content->begin(), content->end()) : std::string();
   }
   std::wstring& Variable(const std::wstring& name) { return control_.variables[name]; }
+  static bool SameRect(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
 
   HWND hwnd_ = nullptr;
   TfrmMain window_{::GetModuleHandleA(nullptr), CommandLine{}};
@@ -148,8 +176,6 @@ TEST_F(CommandHostWinTest, ProgrammedMoveQuitAndReadReg) {
 }
 
 TEST_F(CommandHostWinTest, OperationsNotBuiltYetSaySo) {
-  Command(L"exec", L"k:fullscreen,800,600");
-  EXPECT_TRUE(host_->IsFullScreen());  // the request is remembered
   Command(L"exec", L"kcommand:readreg:Software\\RunvexNoSuchKey\\Value=x");
   // One record per operation, naming the first command that reached it.
   const std::vector<std::string> calls = NotBuiltYetCalls();
@@ -159,8 +185,137 @@ TEST_F(CommandHostWinTest, OperationsNotBuiltYetSaySo) {
              c.compare(c.size() - operation.size(), operation.size(), operation) == 0;
     });
   };
-  EXPECT_TRUE(recorded("(full-screen display)"));
   EXPECT_TRUE(recorded("(plug-ins)"));
   // The command itself still ran.
   EXPECT_EQ(File("ReadReg.txt"), "RegFound=nothing&RegValue=x");
+}
+
+TEST_F(CommandHostWinTest, FullScreenSwitchesTheModeAndPutsWindowAndModeBack) {
+  auto owned = std::make_unique<FakeDisplay>();
+  FakeDisplay& display = *owned;
+  display.accepted = {{800, 600, 24}};  // not at the screen's 32 bits: the neighbouring depth
+  window_.full_screen.SetDisplay(std::move(owned));
+  const RECT before = Bounds();
+  const LONG style = ::GetWindowLongA(hwnd_, GWL_STYLE);
+  const auto settings = settings::OpenSettingsKey(settings::SettingsKeyPath(window_.exe_path));
+  ASSERT_TRUE(settings);
+
+  Command(L"exec", L"k:fullscreen,800,600");
+  EXPECT_TRUE(host_->IsFullScreen());
+  EXPECT_EQ(display.current, (desktop::DisplayMode{800, 600, 24}));
+  EXPECT_EQ(Bounds().left, 0);
+  EXPECT_EQ(Bounds().top, 0);
+  EXPECT_EQ(Bounds().right, 800);
+  EXPECT_EQ(Bounds().bottom, 600);
+  EXPECT_EQ(::GetWindowLongA(hwnd_, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+  // The mode set is the stored mode; a run ending now leaves its mark.
+  EXPECT_EQ(window_.state.full_screen_mode_depth, 24);
+  EXPECT_EQ(window_.state.full_screen_depth, -1);
+  EXPECT_EQ(settings->ReadDword("DisplayModeRestorePending"), static_cast<int32_t>(::GetCurrentProcessId()));
+
+  Command(L"fullscreen", L"false");
+  EXPECT_FALSE(host_->IsFullScreen());
+  EXPECT_EQ(display.restores, 1);
+  EXPECT_EQ(display.current, display.desktop);
+  EXPECT_EQ(::GetWindowLongA(hwnd_, GWL_STYLE), style);
+  EXPECT_TRUE(SameRect(before, Bounds()));
+  EXPECT_EQ(settings->ReadDword("DisplayModeRestorePending"), 0);
+
+  // A display that takes no mode: full screen on the mode it has.
+  display.accepted.clear();
+  Command(L"exec", L"k:fullscreen,640,480");
+  EXPECT_TRUE(host_->IsFullScreen());
+  EXPECT_EQ(display.current, display.desktop);
+  EXPECT_EQ(Bounds().right - Bounds().left, window_.monitor.monitor.Width());
+  // AlwaysFullScreen keeps it on; the end of the run does not.
+  window_.state.always_full_screen = 1;
+  Command(L"exec", L"kcommand:nofullscreen");
+  EXPECT_TRUE(host_->IsFullScreen());
+  window_.full_screen.End();
+  EXPECT_FALSE(host_->IsFullScreen());
+  EXPECT_TRUE(SameRect(before, Bounds()));
+}
+
+TEST_F(CommandHostWinTest, AModeLeftByAnEndedRunIsSwitchedBackAtStart) {
+  auto owned = std::make_unique<FakeDisplay>();
+  FakeDisplay& display = *owned;
+  display.current = {640, 480, 16};
+  window_.full_screen.SetDisplay(std::move(owned));
+  const auto settings = settings::OpenSettingsKey(settings::SettingsKeyPath(window_.exe_path));
+  ASSERT_TRUE(settings);
+  // A process id no process has (ids are multiples of 4).
+  settings->WriteDword("DisplayModeRestorePending", 0x7FFFFFF1);
+  window_.full_screen.RestoreLeftoverMode();
+  EXPECT_EQ(display.current, display.desktop);
+  EXPECT_EQ(settings->ReadDword("DisplayModeRestorePending"), 0);
+  // Without a mark the display is left as it is.
+  display.current = {640, 480, 16};
+  window_.full_screen.RestoreLeftoverMode();
+  EXPECT_EQ(display.restores, 1);
+}
+
+namespace {
+
+// The mouse moves the test window received, sent or dispatched.
+std::vector<LPARAM> g_mouse_moves;
+LRESULT CALLBACK RecordMouseMoves(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_MOUSEMOVE) g_mouse_moves.push_back(lp);
+  return ::DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+TEST_F(CommandHostWinTest, InFullScreenTheCursorAndTheWindowsMovesReachTheMovie) {
+  ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordMouseMoves));
+  FullScreen& full = window_.full_screen;
+  auto drain = [&] {
+    MSG msg;
+    while (::PeekMessageA(&msg, hwnd_, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    g_mouse_moves.clear();
+  };
+  auto client_cursor = [&] {
+    POINT at{};
+    ::GetCursorPos(&at);
+    ::ScreenToClient(hwnd_, &at);
+    return MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+  };
+  ::SetCursorPos(200, 150);
+  full.OnMessage(hwnd_, WM_TIMER, ids::kWindowTimerId, 0);
+  drain();
+  EXPECT_TRUE(g_mouse_moves.empty());  // not in full screen: nothing
+
+  // Asked before the window was shown, full screen waits until it shows.
+  window_.shown = false;
+  Command(L"fullscreen", L"");
+  EXPECT_FALSE(host_->IsFullScreen());
+  window_.shown = true;
+  // A maximised window comes back maximised.
+  ::ShowWindow(hwnd_, SW_MAXIMIZE);
+  full.OnMessage(hwnd_, WM_WINDOWPOSCHANGED, 0, 0);
+  MSG msg;
+  ASSERT_TRUE(::PeekMessageA(&msg, hwnd_, ids::kMsgEnterFullScreen, ids::kMsgEnterFullScreen, PM_REMOVE));
+  full.OnMessage(hwnd_, msg.message, msg.wParam, msg.lParam);
+  ASSERT_TRUE(host_->IsFullScreen());
+  drain();
+  // The cursor moved since the last timer message: the movie hears where.
+  ::SetCursorPos(300, 250);
+  full.OnMessage(hwnd_, WM_TIMER, ids::kWindowTimerId, 0);
+  ASSERT_EQ(g_mouse_moves.size(), 1u);
+  EXPECT_EQ(g_mouse_moves[0], client_cursor());
+  full.OnMessage(hwnd_, WM_TIMER, 7, 0);  // any timer, the cursor still
+  EXPECT_EQ(g_mouse_moves.size(), 1u);
+  drain();
+  // The window moved: a mouse move is posted, unless a menu is open.
+  full.OnMessage(hwnd_, WM_ENTERMENULOOP, 0, 0);
+  full.OnMessage(hwnd_, WM_MOVE, 0, 0);
+  full.OnMessage(hwnd_, WM_EXITMENULOOP, 0, 0);
+  EXPECT_FALSE(::PeekMessageA(&msg, hwnd_, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
+  full.OnMessage(hwnd_, WM_MOVE, 0, 0);
+  ASSERT_TRUE(::PeekMessageA(&msg, hwnd_, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  EXPECT_EQ(msg.lParam, client_cursor());
+  EXPECT_EQ(msg.wParam, 0u);
+
+  Command(L"togglefullscreen", L"");
+  EXPECT_FALSE(host_->IsFullScreen());
+  EXPECT_TRUE(::IsZoomed(hwnd_));
 }
