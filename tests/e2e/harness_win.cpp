@@ -1,5 +1,7 @@
 #include "harness_win.h"
 
+#include "settings/user_settings.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +127,9 @@ Process StartProjector(const Scratch& scratch, const std::optional<std::vector<u
   // A new file each time: a projector still running cannot be overwritten.
   static int counter = 0;
   const fs::path exe = scratch / ("projector" + std::to_string(++counter) + ".exe");
+  // A new projector has no user history: what an earlier test run left
+  // under the same name (settings, placement) goes.
+  ::RegDeleteTreeA(HKEY_CURRENT_USER, runvex::settings::SettingsKeyPath(exe.string()).c_str());
   WriteProjector(exe, record, movie, items);
   return Process::Start(exe, args);
 }

@@ -113,7 +113,8 @@ class Process {
 };
 
 // Writes a projector (WriteProjector) under a new name in `scratch` and starts
-// it with `args`, in its own folder.
+// it with `args`, in its own folder. The name's user settings and placement
+// from an earlier run are removed first.
 Process StartProjector(const Scratch& scratch, const std::optional<std::vector<uint8_t>>& record,
                        const std::optional<std::vector<uint8_t>>& movie, const std::vector<PayloadItem>& items = {},
                        const std::string& args = "");
