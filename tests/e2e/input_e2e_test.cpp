@@ -154,3 +154,40 @@ TEST(Input, AltF4ClosesUnlessTheRecordBlocksIt) {
     EXPECT_EQ(p.Wait(), 0u);
   }
 }
+
+// The window's own menu from a right click on its frame shows the playback
+// items while the user keeps them; "Zoom In" magnifies the movie on screen.
+TEST(Input, TheWindowsOwnMenuZoomsTheMovie) {
+  Scratch s;
+  const std::vector<uint8_t> movie = runvex::swf::BuildMovie(
+      "swf version=8 width=200 height=100 rate=20\n"
+      "background #ffffff\n"
+      "shape 1\n  fill #ff0000\n  rect 90 40 20 20\nend\n"
+      "place 1 depth=1\n"
+      "showframe\n");
+  RecordBuilder record;
+  record.Set(Field::OpaqueWindow, 1).Set(Field::ForceMouseInteraction, 1).Set(Field::ForceDisplayRight, 1);
+  Process p = StartProjector(s, record.Bytes(), movie);
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) != FALSE; }));
+  auto colour_at = [&](int x, int y) {
+    POINT pt{x, y};
+    ::ClientToScreen(w, &pt);
+    return ScreenPixels({pt.x, pt.y, pt.x + 1, pt.y + 1}).At(pt);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return NearColour(colour_at(100, 50), RGB(255, 0, 0)); }, 10s));
+  EXPECT_TRUE(NearColour(colour_at(82, 50), RGB(255, 255, 255))) << ColourText(colour_at(82, 50));
+  // A right click on the caption: the first item is Zoom In.
+  RECT r = WindowRect(w);
+  ::PostMessageA(w, WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(r.left + 20, r.top + 5));
+  HWND popup = p.WaitForWindow("#32768", 20s);
+  ASSERT_TRUE(popup);
+  ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+  ::PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+  // Twice as large about the stage's centre: the square now reaches x = 80.
+  EXPECT_TRUE(WaitUntil([&] { return NearColour(colour_at(82, 50), RGB(255, 0, 0)); }, 10s))
+      << ColourText(colour_at(82, 50));
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
+}
