@@ -138,7 +138,14 @@ TEST(ConfigDump, AnyRecordWithSoundCountsSurvivesDumpAndLoad) {
     ASSERT_NO_THROW(p = LoadProject(text, "dump.toml", AnyFiles())) << text;
     ASSERT_TRUE(p.record == r) << "round " << round;
   }
-  EXPECT_EQ(DumpConfig(PackagedDefaults()), "[config]\n") << "the defaults need no line";
+  // The fields a project gets by default are always written, so the text
+  // rebuilds the record with or without the defaults.
+  const std::string zero = DumpConfig(PackagedDefaults());
+  EXPECT_NE(zero.find("AutoPlay = 0\n"), std::string::npos) << zero;
+  EXPECT_NE(zero.find("WindowCaption = \"\"\n"), std::string::npos) << zero;
+  EXPECT_EQ(zero.find("FollowSpeed"), std::string::npos) << "the movement parameters need no line";
+  const std::string text = "movie = \"m.swf\"\n" + zero;
+  EXPECT_TRUE(LoadProject(text, "dump.toml", AnyFiles(), {.zero_record = true}).record == PackagedDefaults());
 }
 
 TEST_F(BuilderOnDisk, DumpThenBuildReproducesTheRecordByteForByte) {

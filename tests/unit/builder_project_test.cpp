@@ -5,6 +5,7 @@
 #include <string>
 
 #include "builder/project_file.h"
+#include "builder/record_coverage.h"
 #include "builder/windows1252.h"
 #include "payload/payload_router.h"
 
@@ -264,4 +265,60 @@ TEST(ProjectLoader, PlugInTableRefusesTheHundredAndFirstEntry) {
   std::string text = "movie = \"m.swf\"\n";
   for (int i = 0; i <= 100; ++i) text += "[[item]]\nkind = \"plugin\"\nfile = \"p" + std::to_string(i) + ".dll\"\n";
   EXPECT_NE(ErrorOf(text).find("more than 100 plug-ins"), std::string::npos);
+}
+
+// A project that names only its movie plays it: looping, in a framed window
+// captioned after the movie, centred on the primary screen, sound and input
+// on. A default steps back when the project sets what it would override.
+TEST(ProjectLoader, FieldsLeftOutTakeTheDefaultsThatPlay) {
+  const auto& r = Load("movie = \"movies/Space Game.swf\"\n").record;
+  EXPECT_EQ(r.AutoPlay(), 1);
+  EXPECT_EQ(r.LoopMovie(), 1);
+  EXPECT_EQ(r.OpaqueWindow(), 1);
+  EXPECT_EQ(r.WindowCaption(), "Space Game");
+  EXPECT_EQ(r.NoSystemFrame(), 0);
+  EXPECT_EQ(r.NoCaptionBar(), 0);
+  EXPECT_EQ(r.HorizontalPosition(), 2);
+  EXPECT_EQ(r.VerticalPosition(), 2);
+  EXPECT_EQ(r.UsePrimaryMonitor(), 1);
+  const auto settings = r.DefaultSettings();
+  EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.end()), (std::vector<uint8_t>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
+  for (int32_t force : {r.ForceSound(), r.ForceMidiSound(), r.ForceMouseInteraction(), r.ForceKeyboardInteraction(),
+                        r.ForceDisplayRight(), r.ForceDesktopIcon(), r.ForceSystemTrayIcon(), r.ForceAlwaysOnTop()})
+    EXPECT_EQ(force, 2) << "left to the user; 0 would force the setting off (sound: mute on)";
+  EXPECT_EQ(r.FollowSpeed(), 5);
+
+  struct Case {
+    const char* config;
+    Field field;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"AutoPlay = 0", Field::AutoPlay, 0},
+      {"LayeredTransparency = 1", Field::OpaqueWindow, 0},
+      {"TransparentColor = \"movie\"", Field::OpaqueWindow, 0},
+      {"TransparentColor = \"movie\"\nOpaqueWindow = 1", Field::OpaqueWindow, 1},
+      {"WindowLeft = 10", Field::HorizontalPosition, 0},
+      {"WindowLeft = 10", Field::VerticalPosition, 2},
+      {"WindowTop = 10", Field::VerticalPosition, 0},
+      {"MonitorIndex = 2", Field::UsePrimaryMonitor, 0},
+      {"MonitorMode = 1", Field::UsePrimaryMonitor, 0},
+      {"ForceSound = 0", Field::ForceSound, 0},
+  };
+  for (const Case& c : cases) {
+    const auto rec = Load(std::string("movie = \"m.swf\"\n[config]\n") + c.config + "\n").record;
+    const auto& info = runvex::payload::InfoOf(c.field);
+    const int64_t got = info.type == runvex::payload::FieldType::kByte ? rec.Bytes()[info.offset]
+                                                                      : runvex::payload::LoadInt32(rec.Bytes().data() + info.offset);
+    EXPECT_EQ(got, c.expected) << c.config << " -> " << info.name;
+  }
+  EXPECT_EQ(Load("movie = \"m.swf\"\n[config]\nWindowCaption = \"\"\n").record.WindowCaption(), "");
+  EXPECT_EQ(Load("movie = \".swf\"\n").record.WindowCaption(), ".swf");
+
+  // The all-zero start, from the command line or the project.
+  EXPECT_TRUE(LoadProject("movie = \"m.swf\"\n", "p.toml", FakeFiles(), {.zero_record = true}).record ==
+              PackagedDefaults());
+  EXPECT_TRUE(Load("movie = \"m.swf\"\nzero_record = true\n").record == PackagedDefaults());
+  EXPECT_NE(ErrorOf("movie = \"m.swf\"\nzero_record = 1\n").find("p.toml:2: zero_record expects true or false"),
+            std::string::npos);
 }

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   b->add_option("project", build.project, "Project file")->required();
   b->add_option("-o,--output", output, "Output executable (default: the project's output, else PROJECT.exe)");
   b->add_option("--engine", engine, "Engine executable (default: the project's engine, runvex.exe beside runvex-build, RUNVEX_ENGINE)");
+  b->add_flag("--zero-record", build.zero_record, "Start from the all-zero record instead of the defaults that play");
 
   CLI::App* list = app.add_subcommand("list", "List the sessions and entries of a projector");
   list->add_option("file", file, "Projector")->required();

@@ -76,7 +76,7 @@ int RunBuild(const BuildOptions& o, std::ostream& out, std::ostream& err) {
     const std::string text = ReadText(o.project);
     const fs::path project_path = host::PathOf(o.project);
     DiskProjectFiles files(project_path.parent_path());
-    const Project project = LoadProject(text, o.project, files);
+    const Project project = LoadProject(text, o.project, files, {o.zero_record});
     for (const std::string& w : project.warnings) err << "runvex-build: warning: " << w << "\n";
 
     const std::optional<std::string> engine =

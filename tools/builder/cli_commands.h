@@ -12,6 +12,7 @@ struct BuildOptions {
   std::string project;                // path of the project file
   std::optional<std::string> output;  // -o
   std::optional<std::string> engine;  // --engine
+  bool zero_record = false;           // --zero-record: no author defaults
 };
 
 int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err);

@@ -18,6 +18,7 @@
 #include <toml++/toml.h>
 
 #include "payload/password_hash.h"
+#include "builder/author_defaults.h"
 #include "builder/item_tags.h"
 #include "builder/record_coverage.h"
 #include "builder/toml_guard.h"
@@ -66,7 +67,8 @@ const char* TypeName(const toml::node& n) {
 
 class Loader {
  public:
-  Loader(const std::string& where, const ProjectFiles& files) : where_(where), files_(files) {}
+  Loader(const std::string& where, const ProjectFiles& files, const LoadOptions& options)
+      : where_(where), files_(files), options_(options) {}
 
   Project Load(std::string_view text);
 
@@ -96,6 +98,7 @@ class Loader {
 
   std::string where_;
   const ProjectFiles& files_;
+  LoadOptions options_;
   Project project_;
   std::array<bool, payload::kFieldCount> given_{};
   std::array<int, payload::kFieldCount> given_line_{};
@@ -122,11 +125,14 @@ Project Loader::Load(std::string_view text) {
       movie = &node;
     } else if (k == "output") {
       project_.output = files_.Resolve(Text(node, "output"));
+    } else if (k == "zero_record") {
+      if (!node.is_boolean()) Fail(LineOf(node), "zero_record expects true or false, not " + std::string(TypeName(node)));
+      options_.zero_record = options_.zero_record || node.as_boolean()->get();
     } else if (k == "password" || k == "config" || k == "raw" || k == "item") {
       // Handled below, in an order that does not depend on the file's.
     } else {
       Fail(LineOf(key), "unknown key " + Quoted(k) +
-                            " (a project holds engine, movie, output, password, [config], [raw] and [[item]])");
+                            " (a project holds engine, movie, output, password, zero_record, [config], [raw] and [[item]])");
     }
   }
   if (!movie) Fail(0, "the project names no movie (movie = \"file.swf\")");
@@ -140,6 +146,7 @@ Project Loader::Load(std::string_view text) {
     ApplyConfig(*config->as_table());
   }
   ApplyCounts();
+  if (!options_.zero_record) ApplyAuthorDefaults(project_.record, given_, project_.movie_name);
   if (const toml::node* password = doc.get("password")) ApplyPassword(*password);
   if (const toml::node* items = doc.get("item")) LoadItems(*items);
   if (const toml::node* raw = doc.get("raw")) {
@@ -575,8 +582,9 @@ std::string BaseName(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-Project LoadProject(std::string_view text, const std::string& where, const ProjectFiles& files) {
-  return Loader(where, files).Load(text);
+Project LoadProject(std::string_view text, const std::string& where, const ProjectFiles& files,
+                    const LoadOptions& options) {
+  return Loader(where, files, options).Load(text);
 }
 
 }  // namespace runvex::builder

@@ -60,8 +60,15 @@ struct Project {
   std::vector<std::string> warnings;  // "project.toml:12: ..." notes that do not stop a build
 };
 
+struct LoadOptions {
+  // Start from the all-zero record (only the movement parameters are 5)
+  // instead of the author defaults (author_defaults.h).
+  bool zero_record = false;
+};
+
 // Loads a project from its text; `where` names it in messages. Throws ProjectError.
-Project LoadProject(std::string_view text, const std::string& where, const ProjectFiles& files);
+Project LoadProject(std::string_view text, const std::string& where, const ProjectFiles& files,
+                    const LoadOptions& options = {});
 
 // The last part of a path written with "/" or "\" separators.
 std::string BaseName(std::string_view path);
