@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
   b->add_option("-o,--output", output, "Output executable (default: the project's output, else PROJECT.exe)");
   b->add_option("--engine", engine, "Engine executable (default: the project's engine, runvex.exe beside runvex-build, RUNVEX_ENGINE)");
   b->add_flag("--zero-record", build.zero_record, "Start from the all-zero record instead of the defaults that play");
+  std::string sign_certificate, sign_password_env, timestamp_url;
+  b->add_option("--sign", sign_certificate, "Sign the projector with this PKCS#12 certificate (through osslsigncode)");
+  b->add_option("--sign-password-env", sign_password_env,
+                "Environment variable holding the certificate's password (default RUNVEX_SIGN_PASSWORD)");
+  b->add_option("--timestamp-url", timestamp_url, "RFC 3161 time-stamp server for the signature");
 
   CLI::App* list = app.add_subcommand("list", "List the sessions and entries of a projector");
   list->add_option("file", file, "Projector")->required();
@@ -49,6 +54,9 @@ int main(int argc, char** argv) {
   if (*b) {
     if (!b->get_option("--output")->empty()) build.output = output;
     if (!b->get_option("--engine")->empty()) build.engine = engine;
+    if (!b->get_option("--sign")->empty()) build.sign_certificate = sign_certificate;
+    if (!b->get_option("--sign-password-env")->empty()) build.sign_password_env = sign_password_env;
+    if (!b->get_option("--timestamp-url")->empty()) build.timestamp_url = timestamp_url;
     return RunBuild(build, std::cout, std::cerr);
   }
   if (*list) return RunList(file, std::cout, std::cerr);

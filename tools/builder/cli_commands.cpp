@@ -71,13 +71,30 @@ std::optional<std::string> ChooseEngine(const std::optional<std::string>& option
   return environment;
 }
 
+namespace {
+
+// The command line's signing options over the project's.
+void ApplySigningOptions(const BuildOptions& o, Project& project) {
+  if (o.sign_certificate) {
+    if (!project.signing) project.signing.emplace();
+    project.signing->certificate = host::Utf8Of(fs::absolute(host::PathOf(*o.sign_certificate)));
+  }
+  if ((o.sign_password_env || o.timestamp_url) && !project.signing)
+    throw BuildError("--sign-password-env and --timestamp-url need a certificate (--sign or [signing] in the project)");
+  if (o.sign_password_env) project.signing->password_env = *o.sign_password_env;
+  if (o.timestamp_url) project.signing->timestamp_url = *o.timestamp_url;
+}
+
+}  // namespace
+
 int RunBuild(const BuildOptions& o, std::ostream& out, std::ostream& err) {
   try {
     const std::string text = ReadText(o.project);
     const fs::path project_path = host::PathOf(o.project);
     DiskProjectFiles files(project_path.parent_path());
-    const Project project = LoadProject(text, o.project, files, {o.zero_record});
+    Project project = LoadProject(text, o.project, files, {o.zero_record});
     for (const std::string& w : project.warnings) err << "runvex-build: warning: " << w << "\n";
+    ApplySigningOptions(o, project);
 
     const std::optional<std::string> engine =
         ChooseEngine(o.engine, project.engine, host::BuilderExecutable(), host::Environment("RUNVEX_ENGINE"));
@@ -92,8 +109,16 @@ int RunBuild(const BuildOptions& o, std::ostream& out, std::ostream& err) {
     else output = host::Utf8Of(fs::path(project_path).replace_extension(".exe"));
 
     const BuildResult r = BuildProjector(project, *engine, output, {o.project});
-    out << "built " << output << ": engine " << r.engine_size << " bytes + payload session \"" << kSessionName
-        << "\" with " << r.entries << " entries, " << r.total_size << " bytes in all\n";
+    if (r.engine_signature_removed)
+      err << "runvex-build: warning: the engine's own signature was removed: it would not cover the payload "
+             "(sign the projector with [signing] or --sign)\n";
+    out << "built " << output << ": engine " << r.engine_size << " bytes";
+    if (r.icon_images) out << " with the icon of " << *project.icon << " (" << r.icon_images << " pictures)";
+    if (r.version_info) out << (r.icon_images ? " and" : " with") << " version " << VersionText(project.version->file_version);
+    out << " + payload session \"" << kSessionName << "\" with " << r.entries << " entries, " << r.total_size
+        << " bytes in all";
+    if (project.signing) out << "; signed with " << project.signing->certificate << " (+" << r.signature_size << " bytes)";
+    out << "\n";
     return 0;
   } catch (const std::exception& e) {
     err << "runvex-build: error: " << e.what() << "\n";
@@ -106,6 +131,9 @@ int RunList(const std::string& file, std::ostream& out, std::ostream& err) {
     auto src = OpenFileSource(host::SystemPath(file));
     const ContainerReport r = WalkContainer(*src, false);
     out << file << ": " << r.file_size << " bytes; " << r.leading_bytes << " bytes before the first session\n";
+    if (r.certificate_table)
+      out << "signature: certificate table at " << r.certificate_table->offset << ", " << r.certificate_table->size
+          << " bytes\n";
     for (const SessionReport& s : r.sessions) {
       out << "session \"" << s.trailer.session_name.value_or("?") << "\": trailer at " << s.trailer_offset
           << " (valid, " << (s.trailer.offset_kind == payload::OffsetKind::kRelative ? "relative" : "absolute")

@@ -13,6 +13,11 @@ struct BuildOptions {
   std::optional<std::string> output;  // -o
   std::optional<std::string> engine;  // --engine
   bool zero_record = false;           // --zero-record: no author defaults
+  // --sign CERT.p12, --sign-password-env NAME, --timestamp-url URL: sign the
+  // projector (or sign it otherwise than the project's [signing] says).
+  std::optional<std::string> sign_certificate;
+  std::optional<std::string> sign_password_env;
+  std::optional<std::string> timestamp_url;
 };
 
 int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err);

@@ -25,9 +25,13 @@ class BuildError : public std::runtime_error {
 };
 
 struct BuildResult {
-  uint64_t engine_size = 0;
-  uint64_t total_size = 0;
+  uint64_t engine_size = 0;  // the engine image as written (with the author's resources)
+  uint64_t total_size = 0;   // the projector before signing
   uint32_t entries = 0;
+  size_t icon_images = 0;     // pictures of the author's icon; 0 when the engine's stays
+  bool version_info = false;  // the author's version information was written
+  bool engine_signature_removed = false;
+  uint64_t signature_size = 0;  // what signing added (padding and certificate table); 0 unsigned
 };
 
 // Builds `output` from `engine` and the project. `protected_paths` are files
