@@ -186,6 +186,14 @@ TEST(Authors, AProjectOfTwoLinesBuildsAProjectorThatPlays) {
   }, 20s)) << "colours seen: " << seen;
   ::PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(p.Wait(), 0u);
+
+  // The project "new" writes for the movie builds as it is.
+  const Ran made = Builder(s, "new project --movie game.swf");
+  ASSERT_EQ(made.code, 0u) << made.output;
+  EXPECT_NE(ReadText(s / "project" / "game.toml").find("\nmovie = \"../game.swf\"\n"), std::string::npos);
+  const Ran again = Builder(s, "build project\\game.toml");
+  EXPECT_EQ(again.code, 0u) << again.output;
+  EXPECT_TRUE(fs::exists(s / "project" / "game.exe"));
 }
 
 TEST(Authors, ASignedProjectorVerifiesAndItsFileAndSettingsReachTheMovie) {

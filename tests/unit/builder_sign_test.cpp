@@ -138,7 +138,7 @@ TEST_F(AuthorTools, ASignedProjectorVerifiesAndKeepsItsSessionWhateverTheSignatu
     if (chain) project += "chain = \"" + (keys_ / "chain.pem").string() + "\"\n";
     std::string messages;
     ASSERT_EQ(Build(project + kItems, &messages), 0) << messages;
-    EXPECT_NE(messages.find("; signed with "), std::string::npos) << messages;
+    EXPECT_NE(messages.find(" bytes of signature, author.p12\n"), std::string::npos) << messages;
     const fs::path exe = dir_ / "game.exe";
 
     const Ran verify = Shell("osslsigncode verify -CAfile '" + (keys_ / "cert.pem").string() + "' -in '" + exe.string() + "'");

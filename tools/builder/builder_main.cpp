@@ -6,6 +6,7 @@
 
 #include "builder/cli_commands.h"
 #include "builder/host_files.h"
+#include "builder/progress_report.h"
 
 int main(int argc, char** argv) {
   using namespace runvex::builder;
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
   b->add_option("--sign-password-env", sign_password_env,
                 "Environment variable holding the certificate's password (default RUNVEX_SIGN_PASSWORD)");
   b->add_option("--timestamp-url", timestamp_url, "RFC 3161 time-stamp server for the signature");
+
+  std::string new_folder, new_movie;
+  CLI::App* create = app.add_subcommand("new", "Write a new commented project file for a movie");
+  create->add_option("folder", new_folder, "Folder of the project (made when missing)")->required();
+  create->add_option("--movie", new_movie, "The main movie (.swf); the project names it where it is")->required();
 
   CLI::App* list = app.add_subcommand("list", "List the sessions and entries of a projector");
   list->add_option("file", file, "Projector")->required();
@@ -57,8 +63,12 @@ int main(int argc, char** argv) {
     if (!b->get_option("--sign")->empty()) build.sign_certificate = sign_certificate;
     if (!b->get_option("--sign-password-env")->empty()) build.sign_password_env = sign_password_env;
     if (!b->get_option("--timestamp-url")->empty()) build.timestamp_url = timestamp_url;
+    ProgressReport report(std::cerr, host::ErrorIsTerminal());
+    build.progress = [&](const BuildProgress& p) { report.Update(p); };
+    build.progress_end = [&] { report.Finish(); };
     return RunBuild(build, std::cout, std::cerr);
   }
+  if (*create) return RunNew(new_folder, new_movie, std::cout, std::cerr);
   if (*list) return RunList(file, std::cout, std::cerr);
   if (*extract) return RunExtract(file, folder, std::cout, std::cerr);
   if (*dump) return RunDumpConfig(file, std::cout, std::cerr);

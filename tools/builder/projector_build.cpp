@@ -190,7 +190,7 @@ void CheckSigned(const std::string& path) {
 }  // namespace
 
 BuildResult BuildProjector(const Project& project, const std::string& engine, const std::string& output,
-                           const std::vector<std::string>& protected_paths) {
+                           const std::vector<std::string>& protected_paths, const ProgressListener& progress) {
   std::vector<std::string> inputs = protected_paths;
   inputs.push_back(engine);
   inputs.push_back(project.movie);
@@ -212,32 +212,62 @@ BuildResult BuildProjector(const Project& project, const std::string& engine, co
   const EngineChanges changes = ChangesFor(project, output);
   PreparedEngine prepared = PrepareEngine(std::move(engine_bytes), changes, engine);
 
+  // Progress counts the bytes of the engine, the movie and the items' files.
+  BuildProgress where{"writing the engine", 0, prepared.image.size() + movie.size()};
+  for (const ProjectItem& item : project.items) {
+    std::error_code ec;
+    const auto size = fs::file_size(host::PathOf(item.source), ec);
+    where.total += ec ? 0 : size;
+  }
+  auto report = [&](std::string step, uint64_t done) {
+    if (!progress) return;
+    where.step = std::move(step);
+    where.done = std::min(done, where.total);
+    progress(where);
+  };
+  auto packing = [&](const std::string& name, uint64_t before) {
+    return [&, name, before](uint64_t packed) { report("packing " + name, before + packed); };
+  };
+
   const std::string temp = TemporaryBeside(output);
   std::optional<std::string> signed_temp;
   BuildResult result;
   try {
     FileSink sink(temp);
+    report("writing the engine", 0);
     sink.Write(prepared.image.data(), prepared.image.size());
+    uint64_t done = prepared.image.size();
     payload::SessionWriter writer(sink, prepared.image.size());
     const auto record = project.record.Bytes();
     writer.Add({kIniItemName, "", payload::kTagIni, 0, 0, 0}, record);
-    writer.Add({project.movie_name, "", payload::kTagMovie, 0, 0, host::FileLastWriteTime(project.movie)}, movie);
+    writer.Add({project.movie_name, "", payload::kTagMovie, 0, 0, host::FileLastWriteTime(project.movie)}, movie,
+               packing(Windows1252ToUtf8(project.movie_name), done));
+    done += movie.size();
     for (const ProjectItem& item : project.items) {
       std::vector<uint8_t> bytes = ReadWholeFile(item.source, "item");
       if (std::string problem = ContentProblem(item, bytes); !problem.empty())
         throw BuildError("Item " + Quoted(item.source) + " (project line " + std::to_string(item.line) + "): " + problem);
       // Data the builder makes in memory carries no file time.
       const uint64_t time = item.data == ItemData::kFile ? host::FileLastWriteTime(item.source) : 0;
-      writer.Add({item.name, "", item.tag, 0, 0, time}, ItemData(item, std::move(bytes)));
+      const uint64_t file_size = bytes.size();
+      const std::vector<uint8_t> data = ItemData(item, std::move(bytes));
+      const uint64_t extra = data.size() - file_size;  // a button image's class name
+      writer.Add({item.name, "", item.tag, 0, 0, time}, data,
+                 [&, step = "packing " + Windows1252ToUtf8(item.name), before = done](uint64_t packed) {
+                   report(step, before + (packed > extra ? packed - extra : 0));
+                 });
+      done += file_size;
     }
     result.total_size = writer.Finish({kSessionName, payload::OffsetKind::kRelative, "", "", ""});
     result.entries = writer.EntryCount();
+    result.payload_uncompressed = writer.TotalUncompressed();
     result.engine_size = prepared.image.size();
     result.engine_signature_removed = prepared.signature_removed;
     result.icon_images = changes.icon ? changes.icon->size() : 0;
     result.version_info = changes.version.has_value();
     sink.Close();
     if (project.signing) {
+      report("signing with " + host::Utf8Of(host::PathOf(project.signing->certificate).filename()), where.total);
       signed_temp = TemporaryBeside(output);
       SignExecutable(temp, *signed_temp, *project.signing);
       CheckSigned(*signed_temp);
