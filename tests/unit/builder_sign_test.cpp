@@ -104,9 +104,10 @@ class AuthorTools : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  int Build(const std::string& project, std::string* messages = nullptr) {
+  int Build(const std::string& project, std::string* messages = nullptr, const std::string& sign = "") {
     std::ofstream(dir_ / "game.toml") << project;
     BuildOptions o;
+    if (!sign.empty()) o.sign_certificate = sign;
     o.project = (dir_ / "game.toml").string();
     o.engine = (dir_ / "engine.exe").string();
     std::ostringstream out;
@@ -190,6 +191,12 @@ TEST_F(AuthorTools, ACertificateThatDoesNotOpenFailsNamingItAndWritesNothing) {
     EXPECT_EQ(after, (std::vector<std::string>{"engine.exe", "game.swf", "vars.txt"})) << "no output, no temporary file";
     ::unsetenv("RUNVEX_OSSLSIGNCODE");
   }
+  // A certificate named on the command line that is not there.
+  ::setenv("RUNVEX_SIGN_PASSWORD", "open-sesame", 1);
+  std::string messages;
+  EXPECT_EQ(Build("movie = \"game.swf\"\n", &messages, (dir_ / "missing.p12").string()), 1);
+  EXPECT_NE(messages.find("Certificate \"" + (dir_ / "missing.p12").string() + "\" not found"), std::string::npos) << messages;
+  EXPECT_FALSE(fs::exists(dir_ / "game.exe"));
 }
 
 TEST_F(AuthorTools, TheIconAndVersionReadBackThroughWrestool) {

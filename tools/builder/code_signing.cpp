@@ -40,7 +40,9 @@ std::vector<std::string> SigningArguments(const SigningOptions& o, const std::st
   return a;
 }
 
-void SignExecutable(const std::string& input, const std::string& output, const SigningOptions& o) {
+namespace {
+
+std::string PasswordOf(const SigningOptions& o) {
   const std::string certificate = "Certificate " + Quoted(o.certificate);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(host::PathOf(o.certificate), ec)) throw BuildError(certificate + " not found");
@@ -48,10 +50,21 @@ void SignExecutable(const std::string& input, const std::string& output, const S
   if (!password)
     throw BuildError(certificate + ": the environment variable " + o.password_env +
                      ", which holds its password, is not set or empty");
+  return *password;
+}
+
+}  // namespace
+
+void CheckSigningReady(const SigningOptions& o) { PasswordOf(o); }
+
+void SignExecutable(const std::string& input, const std::string& output, const SigningOptions& o) {
+  const std::string certificate = "Certificate " + Quoted(o.certificate);
+  const std::string password = PasswordOf(o);
+  std::error_code ec;
   const std::string tool = SigningTool();
   host::ProgramRun run;
   try {
-    run = host::RunProgram(tool, SigningArguments(o, input, output), *password + "\n");
+    run = host::RunProgram(tool, SigningArguments(o, input, output), password + "\n");
   } catch (const FileError& e) {
     throw BuildError("Signing with " + Quoted(o.certificate) + " needs osslsigncode (" + e.what() +
                      "): install it (Debian: apt-get install osslsigncode) or name it in RUNVEX_OSSLSIGNCODE");

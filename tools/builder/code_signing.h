@@ -17,6 +17,10 @@ std::string SigningTool();
 // The tool's arguments for signing `input` into `output` (the password comes on standard input).
 std::vector<std::string> SigningArguments(const SigningOptions& options, const std::string& input, const std::string& output);
 
+// What signing needs before a build starts: the certificate file and its
+// password variable. Throws BuildError naming the certificate.
+void CheckSigningReady(const SigningOptions& options);
+
 // Signs `input` into the new file `output`. Throws BuildError naming the
 // certificate: no password in its variable, a wrong password, a tool that
 // cannot run or fails.

@@ -198,6 +198,7 @@ BuildResult BuildProjector(const Project& project, const std::string& engine, co
   if (project.icon) inputs.push_back(*project.icon);
   if (project.signing) inputs.push_back(project.signing->certificate);
   CheckOutputTarget(output, inputs);
+  if (project.signing) CheckSigningReady(*project.signing);
 
   std::vector<uint8_t> engine_bytes = ReadWholeFile(engine, "engine");
   if (engine_bytes.size() < 64 || engine_bytes[0] != 'M' || engine_bytes[1] != 'Z')
