@@ -17,7 +17,8 @@ PKGS_NATIVE=(cmake ninja-build make nasm dpkg-dev python3 git
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   mingw-w64-i686-dev libz-mingw-w64-dev
   wine wine64
-  xvfb xauth x11-utils x11-apps imagemagick xcompmgr)
+  xvfb xauth x11-utils x11-apps imagemagick xcompmgr
+  osslsigncode icoutils openssl)
 PKGS_I386=(wine32:i386 libwine:i386 libxrender1:i386 libxrandr2:i386 libxcomposite1:i386
   libxi6:i386 libxcursor1:i386 libxinerama1:i386 libxfixes3:i386 libxxf86vm1:i386)
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/paths.h"
+#include "payload/pe_layout.h"
 #include "payload/session_writer.h"
 
 namespace runvex::payload {
@@ -110,13 +111,21 @@ void TLoxExeAppender::ExtractSession(const std::string& session_name) {
 }
 
 uint64_t TLoxExeAppender::FindSession(ByteSource& src, const std::string& session_name, SessionTrailer& found) {
-  const uint64_t size = src.Size();
-  const auto not_found = [&] { return PayloadError(kSessionNotFound + src.Name()); };
+  // A signed projector carries its certificate table after the container:
+  // the search starts where the table begins, and at the file's end when
+  // no session is found from there (a container appended after a signature).
+  for (const uint64_t container_end : ContainerEnds(src))
+    if (auto first = FindSessionBefore(src, container_end, session_name, found)) return *first;
+  throw PayloadError(kSessionNotFound + src.Name());
+}
+
+std::optional<uint64_t> TLoxExeAppender::FindSessionBefore(ByteSource& src, uint64_t container_end,
+                                                          const std::string& session_name, SessionTrailer& found) {
   TrailerBytes buf;
   // `end` is the position just past the trailer candidate.
-  uint64_t end = size;
+  uint64_t end = container_end;
   for (;;) {
-    if (end < kTrailerSize) throw not_found();
+    if (end < kTrailerSize) return std::nullopt;
     auto read_candidate = [&] {
       const bool full = src.ReadAt(end - kTrailerSize, buf.data(), kTrailerSize) == kTrailerSize;
       return full ? DecodeTrailer(buf) : std::nullopt;
@@ -126,12 +135,12 @@ uint64_t TLoxExeAppender::FindSession(ByteSource& src, const std::string& sessio
       // Slide the window one byte at a time towards the start, so that a
       // trailer followed by foreign data is still found.
       while (!t && end > 128 && end > kTrailerSize &&
-             static_cast<int64_t>(size - end) < static_cast<int64_t>(MaxSearchBytes)) {
+             static_cast<int64_t>(container_end - end) < static_cast<int64_t>(MaxSearchBytes)) {
         --end;
         t = read_candidate();
       }
     }
-    if (!t) throw not_found();
+    if (!t) return std::nullopt;
     const int64_t trailer_start = static_cast<int64_t>(end - kTrailerSize);
     const int64_t first = t->offset_kind == OffsetKind::kRelative ? trailer_start + t->first_entry_offset
                                                                   : static_cast<int64_t>(t->first_entry_offset);
@@ -143,7 +152,7 @@ uint64_t TLoxExeAppender::FindSession(ByteSource& src, const std::string& sessio
     }
     // The previous session's trailer sits right before this session's first
     // entry. The chain must move towards the start, or a forged offset loops.
-    if (!inside) throw not_found();
+    if (!inside) return std::nullopt;
     end = static_cast<uint64_t>(first);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,6 +98,10 @@ class TLoxExeAppender {
 
  private:
   uint64_t FindSession(ByteSource& src, const std::string& session_name, SessionTrailer& trailer);
+  // The session's first entry when the chain of trailers ending at
+  // `container_end` holds it; nullopt when it does not.
+  std::optional<uint64_t> FindSessionBefore(ByteSource& src, uint64_t container_end, const std::string& session_name,
+                                            SessionTrailer& trailer);
   // Returns false when a handler aborted.
   bool ExtractEntry(ByteSource& src, uint64_t& pos, uint32_t index);
   uint64_t ResyncFirstHeader(ByteSource& src, uint64_t pos, EntryHeader& header);

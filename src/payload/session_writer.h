@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -25,12 +26,17 @@ class SessionWriter {
 
   // Adds one entry; `meta` gives name, folder, tag and file time (sizes are
   // computed). Throws PayloadError for texts or sizes the format cannot hold.
-  void Add(const EntryHeader& meta, std::span<const uint8_t> data);
+  // `progress`, when given, hears how many of the data's bytes are packed,
+  // every mebibyte and at the end.
+  void Add(const EntryHeader& meta, std::span<const uint8_t> data,
+           const std::function<void(uint64_t packed)>& progress = {});
 
   // Writes the trailer; returns the file offset just past it.
   uint64_t Finish(const SessionInfo& info);
 
   uint32_t EntryCount() const { return count_; }
+  // The sum of the entries' uncompressed sizes so far.
+  uint64_t TotalUncompressed() const { return total_; }
 
  private:
   ByteSink& out_;

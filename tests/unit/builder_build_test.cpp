@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "base/engine_ids.h"
@@ -14,6 +15,7 @@
 #include "builder/config_dump.h"
 #include "builder/container_walk.h"
 #include "builder/payload_extract.h"
+#include "builder/progress_report.h"
 #include "builder/project_file.h"
 #include "builder/projector_build.h"
 #include "builder/record_coverage.h"
@@ -61,9 +63,11 @@ class BuilderOnDisk : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs `build` on a project text; returns the exit code and keeps the messages.
-  int Build(const std::string& project, const fs::path& out, const std::string& engine = "") {
+  int Build(const std::string& project, const fs::path& out, const std::string& engine = "",
+            const ProgressListener& progress = {}) {
     WriteFile(dir_ / "p.toml", project);
     BuildOptions o;
+    o.progress = progress;
     o.project = (dir_ / "p.toml").string();
     o.output = out.string();
     o.engine = engine.empty() ? (dir_ / "engine.exe").string() : engine;
@@ -138,7 +142,14 @@ TEST(ConfigDump, AnyRecordWithSoundCountsSurvivesDumpAndLoad) {
     ASSERT_NO_THROW(p = LoadProject(text, "dump.toml", AnyFiles())) << text;
     ASSERT_TRUE(p.record == r) << "round " << round;
   }
-  EXPECT_EQ(DumpConfig(PackagedDefaults()), "[config]\n") << "the defaults need no line";
+  // The fields a project gets by default are always written, so the text
+  // rebuilds the record with or without the defaults.
+  const std::string zero = DumpConfig(PackagedDefaults());
+  EXPECT_NE(zero.find("AutoPlay = 0\n"), std::string::npos) << zero;
+  EXPECT_NE(zero.find("WindowCaption = \"\"\n"), std::string::npos) << zero;
+  EXPECT_EQ(zero.find("FollowSpeed"), std::string::npos) << "the movement parameters need no line";
+  const std::string text = "movie = \"m.swf\"\n" + zero;
+  EXPECT_TRUE(LoadProject(text, "dump.toml", AnyFiles(), {.zero_record = true}).record == PackagedDefaults());
 }
 
 TEST_F(BuilderOnDisk, DumpThenBuildReproducesTheRecordByteForByte) {
@@ -298,4 +309,91 @@ TEST(EngineChoice, OptionThenProjectThenBesideTheBuilderThenEnvironment) {
   WriteFile(dir / "runvex.exe", "MZ");
   EXPECT_EQ(ChooseEngine(std::nullopt, std::nullopt, builder, "c.exe"), (dir / "runvex.exe").string());
   fs::remove_all(dir);
+}
+
+// The build's report: one short summary of what it wrote; progress that
+// climbs through every item to the whole, and a view of it that stays
+// silent for the first second.
+TEST_F(BuilderOnDisk, BuildSummarisesWhatItWroteAndReportsProgress) {
+  std::vector<BuildProgress> steps;
+  ASSERT_EQ(Build(kFullProject, dir_ / "out.exe", "", [&](const BuildProgress& p) { steps.push_back(p); }), 0)
+      << messages_.str();
+  const std::string summary = messages_.str().substr(messages_.str().find("built "));  // after the project's warning
+  const uint64_t size = fs::file_size(dir_ / "out.exe");
+  EXPECT_NE(summary.find("out.exe: " + std::to_string(size / 1000) + "," + std::to_string(size % 1000 + 1000).substr(1) +
+                         " bytes\n"),
+            std::string::npos)
+      << summary;
+  EXPECT_NE(summary.find("  engine   202 bytes\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find(" bytes, 6 entries (record, movie movie.swf, 4 items) of "), std::string::npos) << summary;
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 3) << summary;
+
+  ASSERT_FALSE(steps.empty());
+  const uint64_t total = 202 + 32 + 3 + 5000 + 62 + 3;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].total, total);
+    if (i) EXPECT_GE(steps[i].done, steps[i - 1].done) << steps[i].step;
+  }
+  EXPECT_EQ(steps.back().done, total);
+  EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const BuildProgress& p) {
+    return p.step == "packing big.txt" && p.done == 202 + 32 + 3 + 5000;
+  }));
+
+  using Clock = ProgressReport::Clock;
+  Clock::time_point now{};
+  auto at = [&](int ms) { now = Clock::time_point{} + std::chrono::milliseconds(ms); };
+  std::ostringstream lines, terminal;
+  ProgressReport logged(lines, false, [&] { return now; });
+  ProgressReport rewritten(terminal, true, [&] { return now; });
+  const std::pair<int, BuildProgress> updates[] = {
+      {500, {"packing a", 10, 100}}, {1200, {"packing a", 12, 100}}, {1250, {"packing a", 15, 100}},
+      {1300, {"packing a", 25, 100}}, {1500, {"packing b", 100, 100}}};
+  for (const auto& [ms, p] : updates) {
+    at(ms);
+    logged.Update(p);
+    rewritten.Update(p);
+  }
+  logged.Finish();
+  rewritten.Finish();
+  EXPECT_EQ(lines.str(), "runvex-build: packing a: 12%\nrunvex-build: packing a: 25%\nrunvex-build: packing b: 100%\n");
+  EXPECT_EQ(terminal.str(), "\rrunvex-build: packing a: 12%\rrunvex-build: packing a: 25%\rrunvex-build: packing b: 100%\r" +
+                                std::string(29, ' ') + "\r");
+}
+
+// runvex-build new: a commented project that builds as it is and whose
+// every example line loads once its "# " is taken away; nothing copied,
+// nothing overwritten.
+TEST_F(BuilderOnDisk, NewWritesAProjectThatBuildsAndWhoseExamplesLoad) {
+  std::ostringstream out, err;
+  ASSERT_EQ(RunNew((dir_ / "game").string(), (dir_ / "movie.swf").string(), out, err), 0) << err.str();
+  EXPECT_EQ(FilesIn(dir_ / "game"), std::vector<std::string>{"movie.toml"});
+  const std::string text = ReadFile(dir_ / "game" / "movie.toml");
+  EXPECT_NE(text.find("\nmovie = \"../movie.swf\"\n"), std::string::npos) << text;
+  EXPECT_NE(out.str().find("movie.toml"), std::string::npos);
+
+  BuildOptions o;
+  o.project = (dir_ / "game" / "movie.toml").string();
+  o.engine = (dir_ / "engine.exe").string();
+  std::ostringstream built;
+  ASSERT_EQ(RunBuild(o, built, built), 0) << built.str();
+  const ConfigRecord r = RecordOf(dir_ / "game" / "movie.exe");
+  EXPECT_EQ(r.AutoPlay(), 1);
+  EXPECT_EQ(r.WindowCaption(), "movie");
+
+  const std::string uncommented = std::regex_replace(text, std::regex("(^|\n)# (\\[|[a-z_A-Z]+ = )"), "$1$2");
+  EXPECT_NE(uncommented.find("\n[signing]\n"), std::string::npos) << uncommented;
+  Project all;
+  ASSERT_NO_THROW(all = LoadProject(uncommented, "all.toml", AnyFiles())) << uncommented;
+  EXPECT_TRUE(all.icon && all.version && all.signing);
+  EXPECT_EQ(all.items.size(), 1u);
+  EXPECT_EQ(all.record.WindowWidth(), 800);
+
+  std::ostringstream again;
+  EXPECT_EQ(RunNew((dir_ / "game").string(), (dir_ / "movie.swf").string(), out, again), 1);
+  EXPECT_NE(again.str().find("movie.toml\" already exists"), std::string::npos) << again.str();
+  EXPECT_EQ(ReadFile(dir_ / "game" / "movie.toml"), text);
+  std::ostringstream refused;
+  EXPECT_EQ(RunNew((dir_ / "other").string(), (dir_ / "small.txt").string(), out, refused), 1);
+  EXPECT_NE(refused.str().find("small.txt\": it is not a Flash movie"), std::string::npos) << refused.str();
+  EXPECT_FALSE(fs::exists(dir_ / "other" / "small.toml"));
 }

@@ -1,10 +1,13 @@
 // The project-file loader and the Windows-1252 conversion behind its texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
 #include "builder/project_file.h"
+#include "builder/record_coverage.h"
 #include "builder/windows1252.h"
 #include "payload/payload_router.h"
 
@@ -214,6 +217,14 @@ TEST(ProjectLoader, BadInputsAreRefusedWithTheirLine) {
       {"movie = \"m.swf\"\n[config]\nPlugInTable = \"x\"\n[[item]]\nkind = \"plugin\"\nfile = \"p.dll\"\n", "does not end with a line feed"},
       {"movie = \"m.swf\"\n[[item]]\nkind = \"companion\"\nfile = \"t.kestrix.ini\"\nsatellite_of = \"KT.exe\"\n", "is no satellite file"},
       {"movie = \"m.swf\"\nitem = 3\n", "p.toml:2: item must be an array of tables"},
+      {"movie = \"m.swf\"\nicon = \"i.png\"\n", "p.toml:2: icon names a .ico file, not \"i.png\""},
+      {"movie = \"m.swf\"\n[version]\nfile_version = \"1.2.x\"\n", "p.toml:3: version.file_version: \"1.2.x\" is not a version"},
+      {"movie = \"m.swf\"\n[version]\nvendor = \"x\"\n", "p.toml:3: unknown key \"vendor\" in [version]"},
+      {"movie = \"m.swf\"\n[version]\ncompany = 1\n", "p.toml:3: version.company expects a text"},
+      {"movie = \"m.swf\"\n[signing]\npassword_env = \"X\"\n", "p.toml:2: [signing] names no certificate"},
+      {"movie = \"m.swf\"\n[signing]\ncertificate = \"missing.txt\"\n", "p.toml:3: signing.certificate file \"missing.txt\" not found"},
+      {"movie = \"m.swf\"\n[signing]\ncertificate = \"a.p12\"\ntimestamp_url = \"ftp://t\"\n", "p.toml:4: signing.timestamp_url: \"ftp://t\" is not an http"},
+      {"movie = \"m.swf\"\n[signing]\ncertificate = \"a.p12\"\npassword_env = \"A=B\"\n", "p.toml:4: signing.password_env: \"A=B\" is not"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
@@ -264,4 +275,100 @@ TEST(ProjectLoader, PlugInTableRefusesTheHundredAndFirstEntry) {
   std::string text = "movie = \"m.swf\"\n";
   for (int i = 0; i <= 100; ++i) text += "[[item]]\nkind = \"plugin\"\nfile = \"p" + std::to_string(i) + ".dll\"\n";
   EXPECT_NE(ErrorOf(text).find("more than 100 plug-ins"), std::string::npos);
+}
+
+// A project that names only its movie plays it: looping, in a framed window
+// captioned after the movie, centred on the primary screen, sound and input
+// on. A default steps back when the project sets what it would override.
+TEST(ProjectLoader, FieldsLeftOutTakeTheDefaultsThatPlay) {
+  const auto& r = Load("movie = \"movies/Space Game.swf\"\n").record;
+  EXPECT_EQ(r.AutoPlay(), 1);
+  EXPECT_EQ(r.LoopMovie(), 1);
+  EXPECT_EQ(r.OpaqueWindow(), 1);
+  EXPECT_EQ(r.WindowCaption(), "Space Game");
+  EXPECT_EQ(r.NoSystemFrame(), 0);
+  EXPECT_EQ(r.NoCaptionBar(), 0);
+  EXPECT_EQ(r.HorizontalPosition(), 2);
+  EXPECT_EQ(r.VerticalPosition(), 2);
+  EXPECT_EQ(r.UsePrimaryMonitor(), 1);
+  const auto settings = r.DefaultSettings();
+  EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.end()), (std::vector<uint8_t>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
+  for (int32_t force : {r.ForceSound(), r.ForceMidiSound(), r.ForceMouseInteraction(), r.ForceKeyboardInteraction(),
+                        r.ForceDisplayRight(), r.ForceDesktopIcon(), r.ForceSystemTrayIcon(), r.ForceAlwaysOnTop()})
+    EXPECT_EQ(force, 2) << "left to the user; 0 would force the setting off (sound: mute on)";
+  EXPECT_EQ(r.FollowSpeed(), 5);
+
+  struct Case {
+    const char* config;
+    Field field;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"AutoPlay = 0", Field::AutoPlay, 0},
+      {"LayeredTransparency = 1", Field::OpaqueWindow, 0},
+      {"TransparentColor = \"movie\"", Field::OpaqueWindow, 0},
+      {"TransparentColor = \"movie\"\nOpaqueWindow = 1", Field::OpaqueWindow, 1},
+      {"WindowLeft = 10", Field::HorizontalPosition, 0},
+      {"WindowLeft = 10", Field::VerticalPosition, 2},
+      {"WindowTop = 10", Field::VerticalPosition, 0},
+      {"MonitorIndex = 2", Field::UsePrimaryMonitor, 0},
+      {"MonitorMode = 1", Field::UsePrimaryMonitor, 0},
+      {"ForceSound = 0", Field::ForceSound, 0},
+  };
+  for (const Case& c : cases) {
+    const auto rec = Load(std::string("movie = \"m.swf\"\n[config]\n") + c.config + "\n").record;
+    const auto& info = runvex::payload::InfoOf(c.field);
+    const int64_t got = info.type == runvex::payload::FieldType::kByte ? rec.Bytes()[info.offset]
+                                                                      : runvex::payload::LoadInt32(rec.Bytes().data() + info.offset);
+    EXPECT_EQ(got, c.expected) << c.config << " -> " << info.name;
+  }
+  EXPECT_EQ(Load("movie = \"m.swf\"\n[config]\nWindowCaption = \"\"\n").record.WindowCaption(), "");
+  EXPECT_EQ(Load("movie = \".swf\"\n").record.WindowCaption(), ".swf");
+
+  // The all-zero start, from the command line or the project.
+  EXPECT_TRUE(LoadProject("movie = \"m.swf\"\n", "p.toml", FakeFiles(), {.zero_record = true}).record ==
+              PackagedDefaults());
+  EXPECT_TRUE(Load("movie = \"m.swf\"\nzero_record = true\n").record == PackagedDefaults());
+  EXPECT_NE(ErrorOf("movie = \"m.swf\"\nzero_record = 1\n").find("p.toml:2: zero_record expects true or false"),
+            std::string::npos);
+}
+
+TEST(ProjectLoader, IconVersionAndSigning) {
+  const Project p = Load(R"(movie = "m.swf"
+icon = "art/Game.ICO"
+[version]
+product_name = "Space Game"
+company = "Caf\u00e9 \U0001F600"
+file_version = "2.1"
+[signing]
+certificate = "keys/author.p12"
+chain = "keys/chain.pem"
+timestamp_url = "http://timestamp.example"
+)");
+  EXPECT_EQ(p.icon, "/proj/art/Game.ICO");
+  ASSERT_TRUE(p.version);
+  EXPECT_EQ(p.version->file_version, (VersionNumber{2, 1, 0, 0}));
+  EXPECT_EQ(p.version->product_version, (VersionNumber{2, 1, 0, 0})) << "follows the file version";
+  std::map<std::string, std::u16string> strings(p.version->strings.begin(), p.version->strings.end());
+  EXPECT_EQ(strings["ProductName"], u"Space Game");
+  EXPECT_EQ(strings["CompanyName"], u"Caf\u00e9 \U0001F600");
+  EXPECT_EQ(strings["FileVersion"], u"2.1");
+  EXPECT_EQ(strings["ProductVersion"], u"2.1");
+  EXPECT_EQ(strings.size(), 4u);
+  ASSERT_TRUE(p.signing);
+  EXPECT_EQ(p.signing->certificate, "/proj/keys/author.p12");
+  EXPECT_EQ(p.signing->chain, "/proj/keys/chain.pem");
+  EXPECT_EQ(p.signing->password_env, "RUNVEX_SIGN_PASSWORD");
+  EXPECT_EQ(p.signing->timestamp_url, "http://timestamp.example");
+  EXPECT_FALSE(Load("movie = \"m.swf\"\n").version);
+
+  // A version text counts UTF-16 units: 255 fit, one more does not.
+  const std::string fits = "movie = \"m.swf\"\n[version]\ncopyright = \"" + std::string(254, 'x') + "\u00e9\"\n";
+  const auto fitting = Load(fits).version->strings;
+  const auto copyright = std::find_if(fitting.begin(), fitting.end(), [](const auto& s) { return s.first == "LegalCopyright"; });
+  ASSERT_NE(copyright, fitting.end());
+  EXPECT_EQ(copyright->second.size(), 255u);
+  const std::string error = ErrorOf("movie = \"m.swf\"\n[version]\n\ncopyright = \"" + std::string(256, 'x') + "\"\n");
+  EXPECT_NE(error.find("p.toml:4: version.copyright: text of 256 characters is too long (at most 255)"), std::string::npos)
+      << error;
 }

@@ -10,7 +10,9 @@
 #include "base/engine_ids.h"
 #include "payload/container_format.h"
 #include "payload/exe_appender.h"
+#include "payload/pe_layout.h"
 #include "payload/session_writer.h"
+#include "pe_test_image.h"
 
 using namespace runvex;
 using namespace runvex::payload;
@@ -164,6 +166,55 @@ TEST(PayloadContainer, FindsTrailerBehindForeignDataOnlyWithAdvancedSearch) {
   // Beyond MaxSearchBytes of foreign data the session is not found either.
   Extraction x;
   EXPECT_THROW(x.Run(file, ids::kSessionName, true, 200), PayloadError);
+}
+
+// A signed projector carries its certificate table after the payload: the
+// session is found where the table begins, whatever the signature's size
+// and with or without the sliding search; a container appended after a
+// signature (a signed engine packed by an older builder) is still found at
+// the file's end.
+TEST(PayloadContainer, FindsTheSessionBeforeACertificateTable) {
+  for (const size_t signature : {size_t{1500}, size_t{40000}}) {
+    for (const bool advanced : {true, false}) {
+      SCOPED_TRACE(std::to_string(signature) + (advanced ? " advanced" : " exact"));
+      // A raw item whose size leaves the file off an eight-byte boundary,
+      // so that the signing tool pads it.
+      std::vector<uint8_t> file;
+      for (size_t raw = 1; file.empty() || file.size() % 8 == 0; ++raw) {
+        file = test::TestPe();
+        AppendSession(file, ids::kSessionName, {{"m", "", "", Bytes(501)}, {"r", "", "", Bytes(raw)}});
+      }
+      const size_t unsigned_size = file.size();
+      test::AppendTestSignature(file, signature);
+      MemorySource source(file);
+      const std::vector<uint64_t> ends = ContainerEnds(source);
+      EXPECT_EQ(ends, (std::vector<uint64_t>{unsigned_size, file.size()}));
+      Extraction x;
+      x.Run(file, ids::kSessionName, advanced);
+      EXPECT_EQ(x.files["m"], Bytes(501));
+    }
+  }
+  std::vector<uint8_t> signed_engine = test::TestPe();
+  test::AppendTestSignature(signed_engine, 20000);
+  AppendSession(signed_engine, ids::kSessionName, {{"m", "", "", Bytes(50)}});
+  EXPECT_EQ(ErrorOf(signed_engine, ids::kSessionName), "");
+
+  // A directory entry that points outside the file, or at a certificate
+  // whose length does not fit, names no table.
+  std::vector<uint8_t> forged = test::TestPe();
+  AppendSession(forged, ids::kSessionName, {{"m", "", "", Bytes(50)}});
+  test::AppendTestSignature(forged, 100);
+  const auto layout = ParsePeLayout(forged);
+  ASSERT_TRUE(layout);
+  const size_t entry = layout->DirectoryOffset(kDirectoryCertificate);
+  for (const auto& [offset, size] : std::vector<std::pair<uint32_t, uint32_t>>{
+           {static_cast<uint32_t>(forged.size()), 8}, {0x7FFFFFF0, 0x20}, {16, 100}, {test::Read32(forged, entry), 4}}) {
+    std::vector<uint8_t> f = forged;
+    Put32(f, entry, offset);
+    Put32(f, entry + 4, size);
+    MemorySource source(f);
+    EXPECT_EQ(ContainerEnds(source), std::vector<uint64_t>{f.size()}) << offset << " " << size;
+  }
 }
 
 TEST(PayloadContainer, WalksBackwardsThroughChainedSessions) {

@@ -1,5 +1,6 @@
 #include "builder/cli_commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -12,6 +13,7 @@
 #include "builder/payload_extract.h"
 #include "builder/project_file.h"
 #include "builder/projector_build.h"
+#include "builder/project_template.h"
 #include "builder/skin_build.h"
 #include "builder/windows1252.h"
 #include "payload/exe_appender.h"
@@ -71,13 +73,30 @@ std::optional<std::string> ChooseEngine(const std::optional<std::string>& option
   return environment;
 }
 
+namespace {
+
+// The command line's signing options over the project's.
+void ApplySigningOptions(const BuildOptions& o, Project& project) {
+  if (o.sign_certificate) {
+    if (!project.signing) project.signing.emplace();
+    project.signing->certificate = host::Utf8Of(fs::absolute(host::PathOf(*o.sign_certificate)).lexically_normal());
+  }
+  if ((o.sign_password_env || o.timestamp_url) && !project.signing)
+    throw BuildError("--sign-password-env and --timestamp-url need a certificate (--sign or [signing] in the project)");
+  if (o.sign_password_env) project.signing->password_env = *o.sign_password_env;
+  if (o.timestamp_url) project.signing->timestamp_url = *o.timestamp_url;
+}
+
+}  // namespace
+
 int RunBuild(const BuildOptions& o, std::ostream& out, std::ostream& err) {
   try {
     const std::string text = ReadText(o.project);
     const fs::path project_path = host::PathOf(o.project);
     DiskProjectFiles files(project_path.parent_path());
-    const Project project = LoadProject(text, o.project, files);
+    Project project = LoadProject(text, o.project, files, {o.zero_record});
     for (const std::string& w : project.warnings) err << "runvex-build: warning: " << w << "\n";
+    ApplySigningOptions(o, project);
 
     const std::optional<std::string> engine =
         ChooseEngine(o.engine, project.engine, host::BuilderExecutable(), host::Environment("RUNVEX_ENGINE"));
@@ -91,9 +110,83 @@ int RunBuild(const BuildOptions& o, std::ostream& out, std::ostream& err) {
     else if (project.output) output = *project.output;
     else output = host::Utf8Of(fs::path(project_path).replace_extension(".exe"));
 
-    const BuildResult r = BuildProjector(project, *engine, output, {o.project});
-    out << "built " << output << ": engine " << r.engine_size << " bytes + payload session \"" << kSessionName
-        << "\" with " << r.entries << " entries, " << r.total_size << " bytes in all\n";
+    BuildResult r;
+    try {
+      r = BuildProjector(project, *engine, output, {o.project}, o.progress);
+    } catch (...) {
+      if (o.progress_end) o.progress_end();
+      throw;
+    }
+    if (o.progress_end) o.progress_end();
+    if (r.engine_signature_removed)
+      err << "runvex-build: warning: the engine's own signature was removed: it would not cover the payload "
+             "(sign the projector with [signing] or --sign)\n";
+    out << BuildSummary(output, project, r);
+    return 0;
+  } catch (const std::exception& e) {
+    err << "runvex-build: error: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+namespace {
+
+// 1234567 -> "1,234,567".
+std::string Grouped(uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string FileName(const std::string& path) { return host::Utf8Of(host::PathOf(path).filename()); }
+
+}  // namespace
+
+std::string BuildSummary(const std::string& output, const Project& project, const BuildResult& r) {
+  const uint64_t size = r.total_size + r.signature_size;
+  std::string s = "built " + output + ": " + Grouped(size) + " bytes\n";
+  s += "  engine   " + Grouped(r.engine_size) + " bytes";
+  std::vector<std::string> extras;
+  if (r.icon_images) extras.push_back("icon " + FileName(*project.icon) + ", " + std::to_string(r.icon_images) + " pictures");
+  if (r.version_info) extras.push_back("version " + VersionText(project.version->file_version));
+  for (size_t i = 0; i < extras.size(); ++i) s += (i ? "; " : " (") + extras[i];
+  s += extras.empty() ? "\n" : ")\n";
+  const size_t items = project.items.size();
+  s += "  payload  " + Grouped(r.total_size - r.engine_size) + " bytes, " + std::to_string(r.entries) + " entries (record, movie " +
+       Windows1252ToUtf8(project.movie_name) + (items ? ", " + std::to_string(items) + (items == 1 ? " item" : " items") : "") +
+       ") of " + Grouped(r.payload_uncompressed) + " bytes\n";
+  if (project.signing)
+    s += "  signed   " + Grouped(r.signature_size) + " bytes of signature, " + FileName(project.signing->certificate) + "\n";
+  return s;
+}
+
+int RunNew(const std::string& folder, const std::string& movie, std::ostream& out, std::ostream& err) {
+  try {
+    const fs::path movie_path = fs::absolute(host::PathOf(movie)).lexically_normal();
+    std::error_code ec;
+    if (!fs::is_regular_file(movie_path, ec)) throw BuildError("Movie \"" + movie + "\" not found");
+    const std::vector<uint8_t> bytes = ReadWholeFile(host::Utf8Of(movie_path), "movie");
+    if (std::string problem = MovieProblem(bytes); !problem.empty()) throw BuildError("Movie \"" + movie + "\": " + problem);
+
+    const fs::path dir = fs::absolute(host::PathOf(folder)).lexically_normal();
+    const std::string name = host::Utf8Of(movie_path.stem());
+    const fs::path project = dir / host::PathOf(name + ".toml");
+    if (fs::exists(project, ec))
+      throw BuildError("Project \"" + host::Utf8Of(project) + "\" already exists; runvex-build new writes only new projects");
+    fs::create_directories(dir, ec);
+    if (ec) throw BuildError("Cannot make the folder \"" + folder + "\": " + ec.message());
+    // The project names the movie where it is, from the project's folder when it can.
+    fs::path named = movie_path.lexically_relative(dir);
+    if (named.empty()) named = movie_path;
+    std::string reference = host::Utf8Of(named);
+    std::replace(reference.begin(), reference.end(), '\\', '/');
+    const std::string text = NewProjectText(reference, host::Utf8Of(movie_path.filename()), name);
+    WriteOutputFile(host::Utf8Of(project), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    out << "wrote " << host::Utf8Of(project) << " (movie = " << TomlText(reference) << ")\n"
+        << "build it with: runvex-build build " << host::Utf8Of(project) << "\n";
     return 0;
   } catch (const std::exception& e) {
     err << "runvex-build: error: " << e.what() << "\n";
@@ -106,6 +199,9 @@ int RunList(const std::string& file, std::ostream& out, std::ostream& err) {
     auto src = OpenFileSource(host::SystemPath(file));
     const ContainerReport r = WalkContainer(*src, false);
     out << file << ": " << r.file_size << " bytes; " << r.leading_bytes << " bytes before the first session\n";
+    if (r.certificate_table)
+      out << "signature: certificate table at " << r.certificate_table->offset << ", " << r.certificate_table->size
+          << " bytes\n";
     for (const SessionReport& s : r.sessions) {
       out << "session \"" << s.trailer.session_name.value_or("?") << "\": trailer at " << s.trailer_offset
           << " (valid, " << (s.trailer.offset_kind == payload::OffsetKind::kRelative ? "relative" : "absolute")

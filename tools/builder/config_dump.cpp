@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "builder/author_defaults.h"
 #include "builder/record_coverage.h"
 #include "builder/windows1252.h"
 
@@ -147,10 +148,12 @@ std::string TomlString(std::string_view ansi) {
 
 std::string DumpConfig(const ConfigRecord& r) {
   const ConfigRecord defaults = PackagedDefaults();
+  // Fields that projects get a default for are always written: the text then
+  // rebuilds this record whether or not the build starts from the defaults.
   std::string out = "[config]\n";
   for (size_t i = 0; i < payload::kFieldCount; ++i) {
     const FieldInfo& f = payload::kConfigFields[i];
-    bool write = Differs(r, defaults, f);
+    bool write = Differs(r, defaults, f) || HasAuthorDefault(f.id);
     // A count left out would be taken from its list, so it goes with the list.
     if (f.format == FieldFormat::kCount && i + 1 < payload::kFieldCount)
       write = write || Differs(r, defaults, payload::kConfigFields[i + 1]);

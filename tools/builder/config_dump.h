@@ -1,6 +1,6 @@
 // A configuration record written back as project-file text: the [config]
-// table with every field that differs from the packaged defaults, in record
-// order, and a [raw] table with the non-zero bytes no field value accounts
+// table with every field that has an author default (author_defaults.h) and
+// every other field that differs from the all-zero record, in record order, and a [raw] table with the non-zero bytes no field value accounts
 // for. Loading the text gives the same record, byte for byte.
 #pragma once
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "payload/pe_layout.h"
+
 namespace runvex::builder {
 namespace {
 
@@ -55,21 +57,31 @@ ContainerReport WalkContainer(ByteSource& src, bool check_data) {
   const uint64_t size = src.Size();
   report.file_size = size;
 
-  // The last trailer: at the very end, or followed by a little foreign data.
+  // The last trailer: where the certificate table of a signed file begins,
+  // else at the very end; either may be followed by a little foreign data.
+  if (const auto layout = payload::ReadPeLayout(src)) report.certificate_table = payload::CertificateTable(src, *layout);
   uint64_t end = size;
   std::optional<payload::SessionTrailer> trailer;
-  while (end >= kTrailerSize && size - end < kSearchWindow) {
-    trailer = TrailerAt(src, end - kTrailerSize);
-    if (trailer) break;
-    --end;
+  for (const uint64_t container_end : payload::ContainerEnds(src)) {
+    for (end = container_end; end >= kTrailerSize && container_end - end < kSearchWindow; --end) {
+      trailer = TrailerAt(src, end - kTrailerSize);
+      if (trailer) break;
+    }
+    if (trailer) {
+      report.container_end = container_end;
+      break;
+    }
   }
   if (!trailer) {
-    report.faults.push_back("no valid session trailer at the end of the file");
+    report.faults.push_back("no valid session trailer at the end of the file" +
+                            std::string(report.certificate_table ? " or before its certificate table" : ""));
     report.leading_bytes = size;
     return report;
   }
-  report.foreign_tail = size - end;
+  report.foreign_tail = report.container_end - end;
   if (report.foreign_tail) report.notes.push_back(std::to_string(report.foreign_tail) + " bytes of foreign data after the last session");
+  if (report.certificate_table && report.container_end == size)
+    report.notes.push_back("the certificate table lies before the payload: the signature does not cover it");
 
   while (trailer) {
     SessionReport s;

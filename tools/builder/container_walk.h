@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/byte_stream.h"
 #include "payload/container_format.h"
+#include "payload/pe_layout.h"
 
 namespace runvex::builder {
 
@@ -29,7 +31,9 @@ struct SessionReport {
 
 struct ContainerReport {
   uint64_t file_size = 0;
-  uint64_t foreign_tail = 0;   // bytes after the last trailer
+  uint64_t container_end = 0;  // where the container ends: the file's end, or its certificate table
+  uint64_t foreign_tail = 0;   // bytes between the last trailer and the container's end
+  std::optional<payload::FileRange> certificate_table;  // a signed file's Authenticode signature
   uint64_t leading_bytes = 0;  // bytes before the first session (the engine image)
   std::vector<SessionReport> sessions;  // last session first
   std::vector<std::string> faults;      // anything that makes the file unsound

@@ -29,6 +29,9 @@ std::string BuilderExecutable();
 
 std::optional<std::string> Environment(const char* name);
 
+// Whether the builder's standard error is a terminal (progress is rewritten in place there).
+bool ErrorIsTerminal();
+
 // Moves `from` onto `to`, replacing an existing file; throws runvex::FileError.
 void MoveOnto(const std::string& from, const std::string& to);
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "base/local_files.h"
 #include "builder/host_files.h"
@@ -25,6 +26,8 @@ std::optional<std::string> Environment(const char* name) {
   if (!v || !*v) return std::nullopt;
   return std::string(v);
 }
+
+bool ErrorIsTerminal() { return ::isatty(2) != 0; }
 
 void MoveOnto(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0)

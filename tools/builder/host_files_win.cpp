@@ -83,6 +83,11 @@ std::optional<std::string> Environment(const char* name) {
   return Narrow(value.data(), got, CP_UTF8);
 }
 
+bool ErrorIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 void MoveOnto(const std::string& from, const std::string& to) {
   if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     throw FileError(Failed("MoveFileExW", from + "\" to \"" + to));

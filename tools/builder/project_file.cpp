@@ -18,6 +18,7 @@
 #include <toml++/toml.h>
 
 #include "payload/password_hash.h"
+#include "builder/author_defaults.h"
 #include "builder/item_tags.h"
 #include "builder/record_coverage.h"
 #include "builder/toml_guard.h"
@@ -66,7 +67,8 @@ const char* TypeName(const toml::node& n) {
 
 class Loader {
  public:
-  Loader(const std::string& where, const ProjectFiles& files) : where_(where), files_(files) {}
+  Loader(const std::string& where, const ProjectFiles& files, const LoadOptions& options)
+      : where_(where), files_(files), options_(options) {}
 
   Project Load(std::string_view text);
 
@@ -89,6 +91,8 @@ class Loader {
   void ApplyPassword(const toml::node& n);
   void ApplyRaw(const toml::table& raw);
 
+  void LoadVersion(const toml::table& t);
+  void LoadSigning(const toml::table& t);
   void LoadItems(const toml::node& n);
   void LoadItem(const toml::table& t);
   void Claim(const std::string& destination, const std::string& what, int line);
@@ -96,6 +100,7 @@ class Loader {
 
   std::string where_;
   const ProjectFiles& files_;
+  LoadOptions options_;
   Project project_;
   std::array<bool, payload::kFieldCount> given_{};
   std::array<int, payload::kFieldCount> given_line_{};
@@ -122,11 +127,24 @@ Project Loader::Load(std::string_view text) {
       movie = &node;
     } else if (k == "output") {
       project_.output = files_.Resolve(Text(node, "output"));
+    } else if (k == "zero_record") {
+      if (!node.is_boolean()) Fail(LineOf(node), "zero_record expects true or false, not " + std::string(TypeName(node)));
+      options_.zero_record = options_.zero_record || node.as_boolean()->get();
+    } else if (k == "icon") {
+      project_.icon = ExistingFile(node, "icon");
+      if (ExtensionOf(*project_.icon) != ".ico") Fail(LineOf(node), "icon names a .ico file, not " + Quoted(Text(node, "icon")));
+    } else if (k == "version") {
+      if (!node.is_table()) Fail(LineOf(node), "version must be a table ([version])");
+      LoadVersion(*node.as_table());
+    } else if (k == "signing") {
+      if (!node.is_table()) Fail(LineOf(node), "signing must be a table ([signing])");
+      LoadSigning(*node.as_table());
     } else if (k == "password" || k == "config" || k == "raw" || k == "item") {
       // Handled below, in an order that does not depend on the file's.
     } else {
       Fail(LineOf(key), "unknown key " + Quoted(k) +
-                            " (a project holds engine, movie, output, password, [config], [raw] and [[item]])");
+                            " (a project holds engine, movie, output, password, zero_record, icon, [version], [signing], [config], [raw] "
+                            "and [[item]])");
     }
   }
   if (!movie) Fail(0, "the project names no movie (movie = \"file.swf\")");
@@ -140,6 +158,7 @@ Project Loader::Load(std::string_view text) {
     ApplyConfig(*config->as_table());
   }
   ApplyCounts();
+  if (!options_.zero_record) ApplyAuthorDefaults(project_.record, given_, project_.movie_name);
   if (const toml::node* password = doc.get("password")) ApplyPassword(*password);
   if (const toml::node* items = doc.get("item")) LoadItems(*items);
   if (const toml::node* raw = doc.get("raw")) {
@@ -374,6 +393,76 @@ void Loader::ApplyRaw(const toml::table& raw) {
   }
 }
 
+// [version]: the numbers of the fixed version and the strings of the
+// version resource, each at most kMaxVersionText UTF-16 units.
+void Loader::LoadVersion(const toml::table& t) {
+  static constexpr std::pair<std::string_view, std::string_view> kStrings[] = {
+      {"company", "CompanyName"},     {"file_description", "FileDescription"}, {"file_version", "FileVersion"},
+      {"copyright", "LegalCopyright"}, {"product_name", "ProductName"},         {"product_version", "ProductVersion"},
+  };
+  VersionInfo v;
+  std::map<std::string_view, std::u16string> given;
+  std::string file_version_text = "1.0.0.0", product_version_text;
+  for (auto&& [key, node] : t) {
+    const std::string_view k = key.str();
+    const auto known = std::find_if(std::begin(kStrings), std::end(kStrings), [&](const auto& s) { return s.first == k; });
+    if (known == std::end(kStrings))
+      Fail(LineOf(key), "unknown key " + Quoted(k) +
+                            " in [version] (it holds product_name, file_description, company, copyright, file_version, "
+                            "product_version)");
+    const std::string what = "version." + std::string(k);
+    const std::string text = Text(node, what);
+    if (text.find('\0') != std::string::npos) Fail(LineOf(node), what + ": a text cannot hold a NUL character");
+    std::u16string value = Utf16Of(text);
+    if (value.size() > kMaxVersionText)
+      Fail(LineOf(node), what + ": text of " + std::to_string(value.size()) + " characters is too long (at most " +
+                             std::to_string(kMaxVersionText) + ")");
+    if (k == "file_version" || k == "product_version") {
+      const auto number = ParseVersionNumber(text);
+      if (!number)
+        Fail(LineOf(node), what + ": " + Quoted(text) + " is not a version of one to four numbers 0 to 65535 (1.2.0.0)");
+      (k == "file_version" ? v.file_version : v.product_version) = *number;
+      (k == "file_version" ? file_version_text : product_version_text) = text;
+    }
+    given[known->second] = std::move(value);
+  }
+  if (!given.count("FileVersion")) given["FileVersion"] = Utf16Of(file_version_text);
+  if (!given.count("ProductVersion")) {
+    v.product_version = v.file_version;
+    given["ProductVersion"] = given["FileVersion"];
+  }
+  for (const auto& [key, value] : given) v.strings.emplace_back(std::string(key), value);
+  project_.version = std::move(v);
+}
+
+// [signing]: the certificate, the variable holding its password, an
+// optional time-stamp server and further certificates.
+void Loader::LoadSigning(const toml::table& t) {
+  SigningOptions o;
+  bool certificate = false;
+  for (auto&& [key, node] : t) {
+    const std::string_view k = key.str();
+    if (k == "certificate") {
+      o.certificate = ExistingFile(node, "signing.certificate");
+      certificate = true;
+    } else if (k == "password_env") {
+      o.password_env = Text(node, "signing.password_env");
+      if (o.password_env.empty() || o.password_env.find_first_of("=\0") != std::string::npos)
+        Fail(LineOf(node), "signing.password_env: " + Quoted(o.password_env) + " is not an environment variable's name");
+    } else if (k == "timestamp_url") {
+      o.timestamp_url = Text(node, "signing.timestamp_url");
+      if (!o.timestamp_url->starts_with("http://") && !o.timestamp_url->starts_with("https://"))
+        Fail(LineOf(node), "signing.timestamp_url: " + Quoted(*o.timestamp_url) + " is not an http:// or https:// address");
+    } else if (k == "chain") {
+      o.chain = ExistingFile(node, "signing.chain");
+    } else {
+      Fail(LineOf(key), "unknown key " + Quoted(k) + " in [signing] (it holds certificate, password_env, timestamp_url, chain)");
+    }
+  }
+  if (!certificate) Fail(LineOf(t), "[signing] names no certificate (certificate = \"author.p12\")");
+  project_.signing = std::move(o);
+}
+
 void Loader::LoadItems(const toml::node& n) {
   if (!n.is_array() || !n.as_array()->is_array_of_tables())
     Fail(LineOf(n), "item must be an array of tables ([[item]])");
@@ -575,8 +664,9 @@ std::string BaseName(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-Project LoadProject(std::string_view text, const std::string& where, const ProjectFiles& files) {
-  return Loader(where, files).Load(text);
+Project LoadProject(std::string_view text, const std::string& where, const ProjectFiles& files,
+                    const LoadOptions& options) {
+  return Loader(where, files, options).Load(text);
 }
 
 }  // namespace runvex::builder

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/version_info.h"
 #include "payload/config_record.h"
 
 namespace runvex::builder {
@@ -50,6 +51,14 @@ struct ProjectItem {
   int line = 0;             // the item's line in the project file
 };
 
+// How the finished projector is signed (Authenticode, through osslsigncode).
+struct SigningOptions {
+  std::string certificate;  // resolved path of the PKCS#12 file (key and certificate)
+  std::string password_env = "RUNVEX_SIGN_PASSWORD";  // the environment variable holding its password
+  std::optional<std::string> timestamp_url;           // an RFC 3161 time-stamp server
+  std::optional<std::string> chain;  // resolved path of further certificates (PEM) to carry along
+};
+
 struct Project {
   std::optional<std::string> engine;  // resolved; absent when the project names none
   std::string movie;                  // resolved
@@ -57,11 +66,23 @@ struct Project {
   std::optional<std::string> output;  // resolved; absent when the project names none
   payload::ConfigRecord record;
   std::vector<ProjectItem> items;     // in project order
+  std::optional<std::string> icon;    // resolved path of the .ico for the program icon
+  // The version resource's numbers and strings; OriginalFilename is added
+  // from the output's name when the projector is built.
+  std::optional<VersionInfo> version;
+  std::optional<SigningOptions> signing;
   std::vector<std::string> warnings;  // "project.toml:12: ..." notes that do not stop a build
 };
 
+struct LoadOptions {
+  // Start from the all-zero record (only the movement parameters are 5)
+  // instead of the author defaults (author_defaults.h).
+  bool zero_record = false;
+};
+
 // Loads a project from its text; `where` names it in messages. Throws ProjectError.
-Project LoadProject(std::string_view text, const std::string& where, const ProjectFiles& files);
+Project LoadProject(std::string_view text, const std::string& where, const ProjectFiles& files,
+                    const LoadOptions& options = {});
 
 // The last part of a path written with "/" or "\" separators.
 std::string BaseName(std::string_view path);

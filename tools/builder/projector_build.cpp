@@ -6,10 +6,15 @@
 #include <random>
 
 #include "base/byte_stream.h"
+#include "base/local_files.h"
+#include "builder/code_signing.h"
+#include "builder/engine_image.h"
 #include "builder/host_files.h"
 #include "builder/item_tags.h"
+#include "builder/payload_extract.h"
 #include "builder/windows1252.h"
 #include "payload/container_format.h"
+#include "payload/pe_layout.h"
 #include "payload/payload_router.h"
 #include "payload/session_writer.h"
 
@@ -136,51 +141,148 @@ std::vector<uint8_t> ItemData(const ProjectItem& item, std::vector<uint8_t> file
   return out;
 }
 
+namespace {
+
+// The icon and version information the project gives the engine.
+EngineChanges ChangesFor(const Project& project, const std::string& output) {
+  EngineChanges c;
+  if (project.icon) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(*project.icon, "icon");
+    try {
+      c.icon = ParseIconFile(bytes);
+    } catch (const IconError& e) {
+      throw BuildError("Icon " + Quoted(*project.icon) + ": " + e.what());
+    }
+  }
+  if (project.version) {
+    c.version = *project.version;
+    const std::string name = host::Utf8Of(host::PathOf(output).filename());
+    c.version->strings.emplace_back("OriginalFilename", Utf16Of(name));
+    if (Utf16Of(name).size() > kMaxVersionText)
+      throw BuildError("Output " + Quoted(output) + ": its file name is too long for the version information");
+  }
+  return c;
+}
+
+// Whether the bytes end with a session trailer, at the end or where a certificate table begins.
+bool CarriesPayload(std::span<const uint8_t> bytes) {
+  MemorySource source(bytes);
+  for (const uint64_t end : payload::ContainerEnds(source))
+    if (end >= payload::kTrailerSize &&
+        payload::DecodeTrailer(std::span<const uint8_t, payload::kTrailerSize>(bytes.data() + end - payload::kTrailerSize,
+                                                                               payload::kTrailerSize)))
+      return true;
+  return false;
+}
+
+// The signed file must still be a program with its signature at the end
+// and the session the engine reads.
+void CheckSigned(const std::string& path) {
+  auto source = OpenFileSource(host::SystemPath(path));
+  const auto layout = payload::ReadPeLayout(*source);
+  const auto table = layout ? payload::CertificateTable(*source, *layout) : std::nullopt;
+  if (!table || table->End() != source->Size())
+    throw BuildError("The signing tool's output " + Quoted(path) + " carries no certificate table at its end");
+  source.reset();
+  ReadSession(host::SystemPath(path), kSessionName);
+}
+
+}  // namespace
+
 BuildResult BuildProjector(const Project& project, const std::string& engine, const std::string& output,
-                           const std::vector<std::string>& protected_paths) {
+                           const std::vector<std::string>& protected_paths, const ProgressListener& progress) {
   std::vector<std::string> inputs = protected_paths;
   inputs.push_back(engine);
   inputs.push_back(project.movie);
   for (const ProjectItem& item : project.items) inputs.push_back(item.source);
+  if (project.icon) inputs.push_back(*project.icon);
+  if (project.signing) inputs.push_back(project.signing->certificate);
   CheckOutputTarget(output, inputs);
+  if (project.signing) CheckSigningReady(*project.signing);
 
-  const std::vector<uint8_t> engine_bytes = ReadWholeFile(engine, "engine");
+  std::vector<uint8_t> engine_bytes = ReadWholeFile(engine, "engine");
   if (engine_bytes.size() < 64 || engine_bytes[0] != 'M' || engine_bytes[1] != 'Z')
     throw BuildError("Engine " + Quoted(engine) + " is not a Windows executable (no MZ header)");
-  if (engine_bytes.size() >= payload::kTrailerSize &&
-      payload::DecodeTrailer(std::span<const uint8_t, payload::kTrailerSize>(
-          engine_bytes.data() + engine_bytes.size() - payload::kTrailerSize, payload::kTrailerSize)))
+  if (CarriesPayload(engine_bytes))
     throw BuildError("Engine " + Quoted(engine) + " already carries a payload; build from the bare engine");
 
   const std::vector<uint8_t> movie = ReadWholeFile(project.movie, "movie");
   if (std::string problem = MovieProblem(movie); !problem.empty())
     throw BuildError("Movie " + Quoted(project.movie) + ": " + problem);
 
+  const EngineChanges changes = ChangesFor(project, output);
+  PreparedEngine prepared = PrepareEngine(std::move(engine_bytes), changes, engine);
+
+  // Progress counts the bytes of the engine, the movie and the items' files.
+  BuildProgress where{"writing the engine", 0, prepared.image.size() + movie.size()};
+  for (const ProjectItem& item : project.items) {
+    std::error_code ec;
+    const auto size = fs::file_size(host::PathOf(item.source), ec);
+    where.total += ec ? 0 : size;
+  }
+  auto report = [&](std::string step, uint64_t done) {
+    if (!progress) return;
+    where.step = std::move(step);
+    where.done = std::min(done, where.total);
+    progress(where);
+  };
+  auto packing = [&](const std::string& name, uint64_t before) {
+    return [&, name, before](uint64_t packed) { report("packing " + name, before + packed); };
+  };
+
   const std::string temp = TemporaryBeside(output);
+  std::optional<std::string> signed_temp;
   BuildResult result;
   try {
     FileSink sink(temp);
-    sink.Write(engine_bytes.data(), engine_bytes.size());
-    payload::SessionWriter writer(sink, engine_bytes.size());
+    report("writing the engine", 0);
+    sink.Write(prepared.image.data(), prepared.image.size());
+    uint64_t done = prepared.image.size();
+    payload::SessionWriter writer(sink, prepared.image.size());
     const auto record = project.record.Bytes();
     writer.Add({kIniItemName, "", payload::kTagIni, 0, 0, 0}, record);
-    writer.Add({project.movie_name, "", payload::kTagMovie, 0, 0, host::FileLastWriteTime(project.movie)}, movie);
+    writer.Add({project.movie_name, "", payload::kTagMovie, 0, 0, host::FileLastWriteTime(project.movie)}, movie,
+               packing(Windows1252ToUtf8(project.movie_name), done));
+    done += movie.size();
     for (const ProjectItem& item : project.items) {
       std::vector<uint8_t> bytes = ReadWholeFile(item.source, "item");
       if (std::string problem = ContentProblem(item, bytes); !problem.empty())
         throw BuildError("Item " + Quoted(item.source) + " (project line " + std::to_string(item.line) + "): " + problem);
       // Data the builder makes in memory carries no file time.
       const uint64_t time = item.data == ItemData::kFile ? host::FileLastWriteTime(item.source) : 0;
-      writer.Add({item.name, "", item.tag, 0, 0, time}, ItemData(item, std::move(bytes)));
+      const uint64_t file_size = bytes.size();
+      const std::vector<uint8_t> data = ItemData(item, std::move(bytes));
+      const uint64_t extra = data.size() - file_size;  // a button image's class name
+      writer.Add({item.name, "", item.tag, 0, 0, time}, data,
+                 [&, step = "packing " + Windows1252ToUtf8(item.name), before = done](uint64_t packed) {
+                   report(step, before + (packed > extra ? packed - extra : 0));
+                 });
+      done += file_size;
     }
     result.total_size = writer.Finish({kSessionName, payload::OffsetKind::kRelative, "", "", ""});
     result.entries = writer.EntryCount();
-    result.engine_size = engine_bytes.size();
+    result.payload_uncompressed = writer.TotalUncompressed();
+    result.engine_size = prepared.image.size();
+    result.engine_signature_removed = prepared.signature_removed;
+    result.icon_images = changes.icon ? changes.icon->size() : 0;
+    result.version_info = changes.version.has_value();
     sink.Close();
-    host::MoveOnto(temp, output);
+    if (project.signing) {
+      report("signing with " + host::Utf8Of(host::PathOf(project.signing->certificate).filename()), where.total);
+      signed_temp = TemporaryBeside(output);
+      SignExecutable(temp, *signed_temp, *project.signing);
+      CheckSigned(*signed_temp);
+      std::error_code ec;
+      result.signature_size = fs::file_size(host::PathOf(*signed_temp), ec) - result.total_size;
+      host::MoveOnto(*signed_temp, output);
+      fs::remove(host::PathOf(temp), ec);
+    } else {
+      host::MoveOnto(temp, output);
+    }
   } catch (...) {
     std::error_code ec;
     fs::remove(host::PathOf(temp), ec);
+    if (signed_temp) fs::remove(host::PathOf(*signed_temp), ec);
     throw;
   }
   return result;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -25,15 +26,31 @@ class BuildError : public std::runtime_error {
 };
 
 struct BuildResult {
-  uint64_t engine_size = 0;
-  uint64_t total_size = 0;
+  uint64_t engine_size = 0;  // the engine image as written (with the author's resources)
+  uint64_t total_size = 0;   // the projector before signing
   uint32_t entries = 0;
+  uint64_t payload_uncompressed = 0;  // the entries' data as the engine extracts it
+  size_t icon_images = 0;     // pictures of the author's icon; 0 when the engine's stays
+  bool version_info = false;  // the author's version information was written
+  bool engine_signature_removed = false;
+  uint64_t signature_size = 0;  // what signing added (padding and certificate table); 0 unsigned
 };
+
+// Where a build is: what it does now ("packing movie.swf", "signing") and
+// how many bytes of the engine, the movie and the items it has written of
+// all there are.
+struct BuildProgress {
+  std::string step;
+  uint64_t done = 0;
+  uint64_t total = 0;
+};
+using ProgressListener = std::function<void(const BuildProgress&)>;
 
 // Builds `output` from `engine` and the project. `protected_paths` are files
 // the output must not replace (the project file itself, for one).
 BuildResult BuildProjector(const Project& project, const std::string& engine, const std::string& output,
-                           const std::vector<std::string>& protected_paths = {});
+                           const std::vector<std::string>& protected_paths = {},
+                           const ProgressListener& progress = {});
 
 // The stored data of an item: the file's bytes, or for a button image the
 // slot stream (32-bit length of the class name, the class name, the image).
