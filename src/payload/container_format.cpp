@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "payload/safe_path.h"
+
 namespace runvex::payload {
 namespace {
 
@@ -103,13 +105,6 @@ TrailerBytes EncodeTrailer(const SessionTrailer& t) {
   return b;
 }
 
-bool IsSafeEntryName(const std::string& name) {
-  if (name.empty()) return false;
-  if (name.find_first_of("/\\:") != std::string::npos) return false;
-  if (name == "." || name.find("..") != std::string::npos) return false;
-  for (unsigned char c : name)
-    if (c < 32) return false;
-  return true;
-}
+bool IsSafeEntryName(const std::string& name) { return !NamePartProblem(name).has_value(); }
 
 }  // namespace runvex::payload

@@ -61,8 +61,9 @@ std::optional<SessionTrailer> DecodeTrailer(std::span<const uint8_t, kTrailerSiz
 HeaderBytes EncodeHeader(const EntryHeader& header);
 TrailerBytes EncodeTrailer(const SessionTrailer& trailer);
 
-// A stored file name the reader may create on disk: not empty, no folder part,
-// no drive, no "..". Anything else could write outside the extraction folder.
+// A stored file name the reader may create on disk: one plain name part (no
+// folder, drive, "..", device name, trailing dot or space, reserved
+// character). Anything else could write outside the extraction folder.
 bool IsSafeEntryName(const std::string& name);
 
 }  // namespace runvex::payload

@@ -59,6 +59,32 @@ class RangeInflater {
     return want - stream_.avail_out;
   }
 
+  // After the declared size has been read: the zlib stream must end here
+  // (which is where its Adler-32 is checked), with no further output, and
+  // every stored byte of the range must have gone into it.
+  bool EndsCleanly() {
+    uint8_t extra = 0;
+    while (ok_ && !ended_) {
+      if (stream_.avail_in == 0) {
+        if (left_ == 0) return false;
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(in_.size(), left_));
+        const size_t got = src_.ReadAt(pos_, in_.data(), chunk);
+        if (got == 0) return false;
+        pos_ += got;
+        left_ -= got;
+        stream_.next_in = in_.data();
+        stream_.avail_in = static_cast<uInt>(got);
+      }
+      stream_.next_out = &extra;
+      stream_.avail_out = 1;
+      const int rc = inflate(&stream_, Z_NO_FLUSH);
+      if (stream_.avail_out == 0) return false;  // more data than the declared size
+      if (rc == Z_STREAM_END) ended_ = true;
+      else if (rc != Z_OK) return false;
+    }
+    return ok_ && ended_ && stream_.avail_in == 0 && left_ == 0;
+  }
+
  private:
   ByteSource& src_;
   uint64_t pos_;
@@ -279,6 +305,12 @@ void TLoxExeAppender::CopyData(ByteSource& src, uint64_t data_start, ByteSink& o
       if (aborted) return;
     }
   }
+  // A damaged entry must not pass as extracted: every stored byte belongs to
+  // the item, and a compressed item ends its zlib stream, checksum verified,
+  // exactly at the declared size.
+  const bool whole = available == current_.stored_size &&
+                     (compressed ? inflater->EndsCleanly() : current_.stored_size == size);
+  if (!whole) throw PayloadError(kExtractError + target_name);
 }
 
 void TLoxExeAppender::AppendSession(const std::string& session_name, OffsetKind kind) {

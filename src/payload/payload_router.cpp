@@ -1,7 +1,11 @@
 #include "payload/payload_router.h"
 
+#include <optional>
+#include <string_view>
+
 #include "base/ascii_case.h"
 #include "base/paths.h"
+#include "payload/safe_path.h"
 
 namespace runvex::payload {
 namespace {
@@ -21,19 +25,7 @@ int ButtonSlotOfTag(const std::string& tag) {
   return slot < static_cast<int>(kButtonSlotCount) ? slot : -1;
 }
 
-bool IsSafeTagFolder(const std::string& tag) {
-  if (tag.empty() || tag.find(':') != std::string::npos || base::IsPathSeparator(tag.front())) return false;
-  // No component may climb out of the run-time folder.
-  size_t start = 0;
-  while (start <= tag.size()) {
-    const size_t end = tag.find_first_of("\\/", start);
-    const std::string part = tag.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (part == "..") return false;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return true;
-}
+bool IsSafeTagFolder(const std::string& tag) { return !tag.empty() && !SubFolderProblem(tag); }
 
 void PayloadRouter::ClearLists() {
   extracted_files.clear();
@@ -76,8 +68,14 @@ void PayloadRouter::OnExtractFile(TLoxExeAppender& reader, std::string& file_nam
       return;
     case RouterMode::kInstallerPass:
       if (tag == kTagInstaller) {
-        directory = temp_folder_;
-        installer_path = base::WithTrailingSeparator(directory) + file_name;
+        // A name that is no plain file in the temporary folder is not written.
+        const SafeJoin target = JoinBelow(temp_folder_, "", file_name);
+        if (!target) {
+          ignore = true;
+          return;
+        }
+        directory = target.target->folder;
+        installer_path = target.target->path;
       } else {
         ignore = true;
       }
@@ -120,10 +118,26 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
     return;
   }
 
+  // From here on every item goes to disk below the run-time folder; its
+  // folder and name come only from a checked join, and an item whose tag or
+  // name would leave that folder (or name a device) is not written.
+  const std::string& extract_path = reader.ExtractPath;
+  auto write_to = [&](std::string_view sub_folder, std::string_view name) -> std::optional<SafeTarget> {
+    SafeJoin join = JoinBelow(extract_path, sub_folder, name);
+    if (!join) {
+      ignore = true;
+      return std::nullopt;
+    }
+    directory = join.target->folder;
+    file_name = std::string(name);
+    return std::move(join.target);
+  };
+
   bool fill_audio = false, fill_cursor = false;
   if (tag == kTagHookLibrary) {
-    hook_library_path = base::WithTrailingSeparator(directory) + file_name;
-    if (!hook_library_wanted_) {
+    const SafeJoin hook = JoinBelow(extract_path, "", file_name);
+    if (hook) hook_library_path = hook.target->path;
+    if (!hook || !hook_library_wanted_) {
       ignore = true;
       return;
     }
@@ -136,43 +150,44 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
     fill_cursor = true;
   }
 
-  const std::string& extract_path = reader.ExtractPath;
   if (!tag.empty() && !StartsWith(tag, kPrefixCompanion)) {
+    const auto target = write_to(tag == "." ? std::string() : tag, file_name);
+    if (!target) return;
     if (tag != ".") {
-      // A tag names a folder inside the run-time folder; one that would
-      // climb out of it is not written.
-      if (!IsSafeTagFolder(tag)) {
-        ignore = true;
-        return;
-      }
-      directory = base::WithTrailingSeparator(extract_path + tag);
       bool created = false;
       for (const std::string& t : created_tag_folders) created = created || t == tag;
       if (!created) {
-        folders_.CreateFolderTree(directory);
+        folders_.CreateFolderTree(target->folder);
         created_tag_folders.push_back(tag);
       }
     }
-    const std::string path = base::WithTrailingSeparator(directory) + file_name;
-    extracted_files.push_back(path);
-    if (fill_audio) audio_path = path;
-    if (fill_cursor) cursor_path = path;
+    extracted_files.push_back(target->path);
+    if (fill_audio) audio_path = target->path;
+    if (fill_cursor) cursor_path = target->path;
     return;
   }
 
   static const std::string kIniEnding = ".kestrix.ini";
   if (lower_name.size() > kIniEnding.size() &&
       lower_name.compare(lower_name.size() - kIniEnding.size(), kIniEnding.size(), kIniEnding) == 0) {
-    const std::string folder = extract_path + file_name.substr(0, file_name.size() - kIniEnding.size());
-    directory = folder;
-    file_name = "kestrix.ini";
-    companion_folders.push_back(folder + "\\");
-    companion_folders.push_back(folder + "\\kestrix.ini");
-    folders_.CreateFolder(folder);
+    // The companion's settings go into a folder named after it, one level
+    // below the run-time folder: the stem must be one plain name.
+    const std::string stem = file_name.substr(0, file_name.size() - kIniEnding.size());
+    if (NamePartProblem(stem)) {
+      ignore = true;
+      return;
+    }
+    const auto target = write_to(stem, "kestrix.ini");
+    if (!target) return;
+    companion_folders.push_back(target->folder);
+    companion_folders.push_back(target->path);
+    folders_.CreateFolder(std::string(base::WithoutTrailingSeparators(target->folder)));
     return;
   }
-  if (StartsWith(tag, kPrefixCompanion)) companion_files.emplace_back(extract_path + file_name, tag);
-  else plain_files.push_back(base::JoinPath(directory, file_name));
+  const auto target = write_to("", file_name);
+  if (!target) return;
+  if (StartsWith(tag, kPrefixCompanion)) companion_files.emplace_back(target->path, tag);
+  else plain_files.push_back(target->path);
 }
 
 }  // namespace runvex::payload

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -279,7 +280,7 @@ TEST(PayloadContainer, HostileContainersFailCleanly) {
          Put32(f, h + 776, 0x7FFFFFFF);
          Put32(f, h + 788, RollingChecksum(std::span<const uint8_t>(f).subspan(h, 788)));
        },
-       "File prefix format error on extract from " + src},  // the data is intact; the next header is not
+       "Extract error on x\\a"},  // the stored bytes the header promises are not there
       {"bad trailer checksum", [](auto& f, size_t t) { f[t + 100] ^= 1; }, "Session not found on extract from " + src},
       {"corrupt zlib stream", [](auto& f, size_t) { f[4096 + 796 + 10] ^= 0xFF; }, "Extract error on x\\a"},
   };
@@ -294,6 +295,78 @@ TEST(PayloadContainer, HostileContainersFailCleanly) {
     std::vector<uint8_t> file(n, 0xA3);
     EXPECT_EQ(ErrorOf(file, "S"), "Session not found on extract from " + src) << n;
   }
+}
+
+// A session of one entry "a" whose stored bytes and declared size are given
+// as they are, so that damaged data can be written.
+std::vector<uint8_t> OneEntrySession(const std::vector<uint8_t>& stored, uint32_t uncompressed) {
+  std::vector<uint8_t> file = Exe();
+  const HeaderBytes h = EncodeHeader({"a", "", "", uncompressed, static_cast<uint32_t>(stored.size()), 0});
+  file.insert(file.end(), h.begin(), h.end());
+  file.insert(file.end(), stored.begin(), stored.end());
+  SessionTrailer t;
+  t.entries_length = static_cast<uint32_t>(kHeaderSize + stored.size());
+  t.first_entry_offset = -static_cast<int32_t>(t.entries_length);
+  t.entry_count = 1;
+  t.total_uncompressed = uncompressed;
+  t.session_name = "S";
+  const TrailerBytes tb = EncodeTrailer(t);
+  file.insert(file.end(), tb.begin(), tb.end());
+  return file;
+}
+
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& data) {
+  uLongf n = compressBound(static_cast<uLong>(data.size()));
+  std::vector<uint8_t> out(n);
+  EXPECT_EQ(compress2(out.data(), &n, data.data(), static_cast<uLong>(data.size()), 9), Z_OK);
+  out.resize(n);
+  return out;
+}
+
+TEST(PayloadContainer, DamagedEntryDataIsAnExtractErrorAndLeavesNoFile) {
+  const std::vector<uint8_t> content = Bytes(3000);
+  const std::vector<uint8_t> z = Deflated(content);
+  auto with = [&](auto change) {
+    std::vector<uint8_t> v = z;
+    change(v);
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> stored;
+    uint32_t declared;
+  };
+  const std::vector<Case> cases = {
+      {"checksum byte flipped", with([](auto& v) { v.back() ^= 1; }), 3000},
+      {"deflate byte flipped", with([](auto& v) { v[v.size() / 2] ^= 0x20; }), 3000},
+      {"checksum cut off", with([](auto& v) { v.resize(v.size() - 4); }), 3000},
+      {"stream cut in the middle", with([](auto& v) { v.resize(v.size() / 2); }), 3000},
+      {"garbage after the stream", with([](auto& v) { v.insert(v.end(), {1, 2, 3}); }), 3000},
+      {"declared size short of the stream", z, 2999},
+      {"declared size past the stream", z, 3001},
+      {"raw data longer than declared", std::vector<uint8_t>(20, 7), 10},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = OneEntrySession(c.stored, c.declared);
+    MemorySource src(file, "demo.exe");
+    MemoryFileSystem fs;
+    TLoxExeAppender r;
+    r.SetSource(&src);
+    r.SetFileSystem(&fs);
+    r.ExtractPath = "T:\\rt\\";
+    try {
+      r.ExtractSession("S");
+      ADD_FAILURE() << c.what;
+    } catch (const PayloadError& e) {
+      EXPECT_STREQ(e.what(), "Extract error on T:\\rt\\a") << c.what;
+    }
+    EXPECT_TRUE(fs.files.empty()) << c.what;
+  }
+  // The same builder with intact data extracts it exactly.
+  std::vector<uint8_t> file = OneEntrySession(z, 3000);
+  Extraction x;
+  x.Run(file, "S");
+  EXPECT_EQ(x.files["a"], content);
 }
 
 TEST(PayloadContainer, WritesFilesCreatingNothingForStreamsAndCleaningUpIncompleteOnes) {
@@ -356,7 +429,7 @@ TEST(PayloadContainer, WritesFilesCreatingNothingForStreamsAndCleaningUpIncomple
 }
 
 TEST(PayloadContainer, RefusesNamesThatLeaveTheExtractionFolder) {
-  for (const char* name : {"..\\evil.dll", "sub/x", "a\\b", "..", ".", "C:x", "x..y"}) {
+  for (const char* name : {"..\\evil.dll", "sub/x", "a\\b", "..", ".", "C:x", "x:stream", "NUL", "com1.txt", "a.dll.", "a.dll ", "a?b"}) {
     std::vector<uint8_t> file = Exe();
     AppendSession(file, "S", {{name, "", "", Bytes(10)}});
     MemorySource src(file, "demo.exe");

@@ -158,3 +158,45 @@ TEST(PayloadRouter, SlotAndTagFolderRules) {
   for (const char* ok : {"sub", "a\\b", "a.b\\..c"}) EXPECT_TRUE(IsSafeTagFolder(ok)) << ok;
   for (const char* bad : {"..", "a\\..\\..\\b", "C:\\Windows", "\\x", "a/../../b", ""}) EXPECT_FALSE(IsSafeTagFolder(bad)) << bad;
 }
+
+TEST(PayloadRouter, HostileNamesAndTagsAreSkippedAndTheRunGoesOn) {
+  Fixture f({{"..\\..\\X.kestrix.ini", ""},
+             {"sub\\Y.kestrix.ini", ""},
+             {"NUL.kestrix.ini", ""},
+             {"CON", ""},
+             {"a.dll.", ""},
+             {"run.exe", "KESTRIX.tool"},
+             {"..\\tool.exe", "KESTRIX.tool"},
+             {"x.png", "data\\nul"},
+             {"y.png", "data\\img."},
+             {"z.png", "C:\\Windows"},
+             {"song?.mp3", "The Audio File"},
+             {"COM1.dll", "ActiveX DLL"},
+             {"hand.ani", "The Cursor File"},
+             {"ok.png", "data\\img"},
+             {"last.dat", ""}});
+  f.router.SetHookLibraryWanted(true);
+  f.Pass(RouterMode::kSecondPass);
+  PayloadRouter& r = f.router;
+  std::vector<std::string> written;
+  for (const auto& [path, content] : f.fs.files) written.push_back(path);
+  EXPECT_EQ(written, (std::vector<std::string>{"T:\\Krx_Rt\\data\\img\\ok.png", "T:\\Krx_Rt\\hand.ani",
+                                               "T:\\Krx_Rt\\last.dat", "T:\\Krx_Rt\\run.exe"}));
+  EXPECT_EQ(f.folders.trees, std::vector<std::string>{"T:\\Krx_Rt\\data\\img\\"});
+  EXPECT_TRUE(f.folders.single.empty());
+  EXPECT_TRUE(r.companion_folders.empty());
+  ASSERT_EQ(r.companion_files.size(), 1u);
+  EXPECT_EQ(r.companion_files[0].first, "T:\\Krx_Rt\\run.exe");
+  EXPECT_EQ(r.extracted_files,
+            (std::vector<std::string>{"T:\\Krx_Rt\\hand.ani", "T:\\Krx_Rt\\data\\img\\ok.png"}));
+  EXPECT_EQ(r.audio_path, "");
+  EXPECT_EQ(r.hook_library_path, "");
+  EXPECT_EQ(r.plain_files, std::vector<std::string>{"T:\\Krx_Rt\\last.dat"});
+
+  // The installer goes to the temporary folder only under a plain name.
+  Fixture g({{"..\\setup.exe", "Flash ActiveX Installer"}});
+  g.router.SetTempFolder("C:\\Temp");
+  g.Pass(RouterMode::kInstallerPass);
+  EXPECT_EQ(g.router.installer_path, "");
+  EXPECT_TRUE(g.fs.files.empty());
+}
