@@ -71,6 +71,7 @@ std::vector<RemovalStep> PlanRemoval(const std::string& runtime_folder, const Ru
   std::vector<std::string> folders;
   auto add_folder = [&](const std::string& path) {
     const std::string folder = Trimmed(path);
+    if (base::FileNameOf(folder) == ".") return;  // a "." level of a tag is the folder above it
     if (Inside(root, folder) && seen.insert(folder).second) folders.push_back(folder);
   };
   for (const std::string& tag : record.tags) {
