@@ -122,14 +122,14 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
   // folder and name come only from a checked join, and an item whose tag or
   // name would leave that folder (or name a device) is not written.
   const std::string& extract_path = reader.ExtractPath;
-  auto write_to = [&](std::string_view sub_folder, std::string_view name) -> std::optional<SafeTarget> {
+  auto write_to = [&](std::string_view sub_folder, const std::string& name) -> std::optional<SafeTarget> {
     SafeJoin join = JoinBelow(extract_path, sub_folder, name);
     if (!join) {
       ignore = true;
       return std::nullopt;
     }
     directory = join.target->folder;
-    file_name = std::string(name);
+    if (&name != &file_name) file_name = name;
     return std::move(join.target);
   };
 
@@ -177,7 +177,7 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
       ignore = true;
       return;
     }
-    const auto target = write_to(stem, "kestrix.ini");
+    const auto target = write_to(stem, std::string("kestrix.ini"));
     if (!target) return;
     companion_folders.push_back(target->folder);
     companion_folders.push_back(target->path);

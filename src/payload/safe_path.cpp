@@ -42,7 +42,7 @@ std::optional<std::vector<std::string_view>> Levels(std::string_view sub) {
 
 std::optional<std::string> NamePartProblem(std::string_view part) {
   if (part.empty()) return "an empty name";
-  if (part == "." || part == "..") return "\"" + std::string(part) + "\" leaves the folder";
+  if (part == "." || part == "..") return std::string(part).append(" leaves the folder");
   for (unsigned char c : part) {
     if (c < 32) return "a control character";
     if (c == '\\' || c == '/') return "a folder separator";
@@ -51,7 +51,7 @@ std::optional<std::string> NamePartProblem(std::string_view part) {
       return std::string("the reserved character '") + static_cast<char>(c) + "'";
   }
   if (part.back() == '.' || part.back() == ' ') return "a trailing dot or space, which Windows drops";
-  if (IsDeviceStem(part)) return "the device name \"" + std::string(part) + "\"";
+  if (IsDeviceStem(part)) return std::string("the device name ").append(part);
   return std::nullopt;
 }
 
