@@ -21,6 +21,7 @@
 #include "builder/record_coverage.h"
 #include "payload/config_record.h"
 #include "payload/payload_router.h"
+#include "payload/session_writer.h"
 
 using namespace runvex::builder;
 using runvex::payload::ConfigRecord;
@@ -255,6 +256,22 @@ TEST_F(BuilderOnDisk, ExtractWritesEveryEntryAsAFileWithItsTime) {
   EXPECT_EQ(runvex::LastWriteFiletime((target / "data" / "sub" / "big.txt").string()),
             runvex::LastWriteFiletime((dir_ / "big.txt").string()));
   EXPECT_EQ(FilesIn(target), (std::vector<std::string>{"close.bmp", "config.ini", "data", "movie.swf", "plug.dll", "small.txt"}));
+}
+
+TEST_F(BuilderOnDisk, ExtractRenamesNamesWindowsWouldNotKeepAndStaysInItsFolder) {
+  runvex::MemoryStream session;
+  runvex::payload::SessionWriter w(session, 4096);
+  const std::pair<const char*, const char*> entries[] = {
+      {"CON", ""}, {"nul.txt", ""}, {"a.dll.", ""}, {"b ", ""}, {"x..y", ""}, {"up.txt", "..\\up"}};
+  const uint8_t content[] = {'x'};
+  for (const auto& [name, tag] : entries) w.Add({name, "", tag, 0, 0, 0}, content);
+  w.Finish({runvex::ids::kSessionName, runvex::payload::OffsetKind::kRelative, "", "", ""});
+  const fs::path exe = dir_ / "hostile.exe";
+  WriteFile(exe, std::string(4096, '\x90') + std::string(session.Bytes().begin(), session.Bytes().end()));
+  const fs::path target = dir_ / "x";
+  std::ostringstream text, err;
+  ASSERT_EQ(RunExtract(exe.string(), target.string(), text, err), 0) << err.str();
+  EXPECT_EQ(FilesIn(target), (std::vector<std::string>{"_CON", "_nul.txt", "a.dll_", "b_", "up.txt", "x..y"}));
 }
 
 TEST_F(BuilderOnDisk, AFailedBuildLeavesNoOutputAndNoTemporaryFile) {

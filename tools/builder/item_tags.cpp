@@ -4,6 +4,7 @@
 
 #include "payload/container_format.h"
 #include "payload/payload_router.h"
+#include "payload/safe_path.h"
 
 namespace runvex::builder {
 namespace {
@@ -50,7 +51,7 @@ std::optional<std::string> FolderTagProblem(std::string_view tag) {
     const bool prev_sep = tag[i - 1] == '\\' || tag[i - 1] == '/';
     if (sep && prev_sep) return "it holds an empty folder name";
   }
-  if (!payload::IsSafeTagFolder(std::string(tag))) return "it would leave the run-time folder";
+  if (auto problem = payload::SubFolderProblem(tag)) return "the projector would not write it (" + *problem + ")";
   return std::nullopt;
 }
 
@@ -59,8 +60,7 @@ std::optional<std::string> DiskNameProblem(std::string_view name) {
   for (unsigned char c : name)
     if (std::string_view("<>\"|?*").find(static_cast<char>(c)) != std::string_view::npos)
       return std::string("it holds the character '") + static_cast<char>(c) + "', which Windows refuses in names";
-  if (!payload::IsSafeEntryName(std::string(name)))
-    return "a stored file name may hold no folder, drive, \"..\" or control character";
+  if (auto problem = payload::NamePartProblem(name)) return "the projector would not write it (" + *problem + ")";
   return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 #include "builder/item_tags.h"
 #include "builder/windows1252.h"
 #include "payload/exe_appender.h"
+#include "payload/safe_path.h"
 
 namespace runvex::builder {
 namespace fs = std::filesystem;
@@ -25,6 +26,10 @@ std::string SafeName(const std::string& utf8) {
                ? '_'
                : static_cast<char>(c);
   if (out.empty() || out.find_first_not_of('.') == std::string::npos) out = "unnamed" + out;
+  // Windows drops trailing dots and spaces and opens device names ("CON",
+  // "nul.txt") as devices: such names get a visible change instead.
+  for (size_t i = out.size(); i > 0 && (out[i - 1] == '.' || out[i - 1] == ' '); --i) out[i - 1] = '_';
+  if (payload::NamePartProblem(out)) out = "_" + out;
   return out;
 }
 
