@@ -5,6 +5,8 @@
 // medians and their ratios at the end.
 #include <benchmark/benchmark.h>
 
+#include "median_reporter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -134,32 +136,12 @@ void BM_SumAlpha4K(benchmark::State& state) {
 }
 BENCHMARK(BM_SumAlpha4K)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the median of every benchmark for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      ns_[run.run_name.function_name] =
-          run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Nanoseconds(const std::string& name) const {
-    auto it = ns_.find(name);
-    return it == ns_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> ns_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double alpha = reporter.Nanoseconds("BM_ExactAlpha1080p"), copy = reporter.Nanoseconds("BM_Memcpy1080p");
