@@ -1,5 +1,5 @@
-// A whole file as an engine image: its PE headers, where a payload would
-// end before a certificate table, its resource tree, and the engine with an
+// A whole file as an engine image: its PE headers, the exports a carried
+// control is checked by, where a payload would end before a certificate table, its resource tree, and the engine with an
 // icon and version information put in. Any input must end in a layout or
 // none, and in a changed image that reads back or a BuildError, never a
 // crash.
@@ -42,8 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint64_t e : ends)
     if (e > size) std::abort();
 
+  // A carried control's check: an answer for every file, and the export
+  // names within their budget.
+  (void)payload::ControlModuleProblem(file);
+
   const auto layout = payload::ParsePeLayout(file);
   if (!layout) return 0;
+  const auto names = payload::ExportedNames(file, *layout, 64);
+  if (names.size() > 64) std::abort();
+  for (const std::string& name : names)
+    if (name.size() >= 4096) std::abort();
   try {
     ReadResources(file, *layout);
   } catch (const ResourceError&) {

@@ -22,7 +22,7 @@ void InstallInterception(TfrmMain& w) {
   w.intercept.menu_notification = [&w](const std::string& caption) { NotifyMenuClick(w, caption); };
   w.path_macros.SetFlashVersion6OrLater(flash::MajorVersion(w.flash_version) >= 6);
   w.intercept.full_screen_depth_field = w.state.full_screen_depth;
-  const HMODULE control = flash::FindFlashModule();
+  const HMODULE control = w.flash_module;
   intercept::InstallReplacements(control, w.intercept);
   // The control draws a transparent window's pixels with opaque alpha.
   intercept::InstallDrawingReplacements(control, w.intercept, w.config().OpaqueWindow() != 0);

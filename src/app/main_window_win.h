@@ -30,6 +30,7 @@
 #include "dialogs/clone_window_win.h"
 #include "files/virtual_file_store.h"
 #include "flash/movie_header.h"
+#include "flash/carried_control_win.h"
 #include "flash/shockwave_flash_win.h"
 #include "window/form_edge_win.h"
 #include "intercept/intercept_context_win.h"
@@ -106,7 +107,10 @@ class TfrmMain final : public flash::FlashEvents,
   desktop::MonitorDecision monitor;
   flash::MovieHeader header;
   Size movie_size;
+  // The carried control's module outlives the control made from it.
+  std::unique_ptr<flash::CarriedControl> carried_control;
   std::unique_ptr<flash::TShockwaveFlash> flash;
+  HMODULE flash_module = nullptr;  // the control's code, for the import interception
   long flash_version = 0;
   COLORREF window_colour = 0;
   win::KernelHandle instance_mutex;

@@ -52,6 +52,7 @@ class RunFilesWin {
   RuntimeFolder folder_;
   RunRecord record_;
   win::KernelHandle mutex_;
+  bool prepared_ = false;
   bool removed_ = false;
 };
 

@@ -18,6 +18,8 @@ void ReleaseRun(TfrmMain& w) {
   w.painter.SetControl(nullptr);
   w.input.SetControl(nullptr);
   w.flash.reset();
+  // A carried control's file can go only once its module is let go.
+  if (w.carried_control) w.carried_control->Unload();
   w.tray.Remove();
   // Whether start-up finished or broke off after extraction.
   w.run_files.RemoveAll(w.program_folder);

@@ -27,6 +27,7 @@
 #include "dialogs/instance_window_win.h"
 #include "dialogs/password_dialog_win.h"
 #include "dialogs/progress_window_win.h"
+#include "flash/flash_module_win.h"
 #include "flash/flash_setup.h"
 #include "flash/install_offer_win.h"
 #include "payload/password_hash.h"
@@ -194,19 +195,49 @@ bool OfferFlashInstallation(TfrmMain& w, const std::function<bool()>& try_create
   return false;
 }
 
+// The carried control, written to the run-time folder on first use and
+// made through its own class factory: nothing is registered.
+bool CreateCarriedControl(TfrmMain& w) {
+  if (!w.router.carries_control) return false;
+  if (!w.carried_control) {
+    w.run_files.Prepare(UserTempFolder());
+    if (w.router.control_path.empty()) {
+      payload::TLoxExeAppender reader;
+      reader.ExtractPath = w.run_files.path() + "\\";
+      ReadSession(w, payload::RouterMode::kControlPass, reader);
+      // The file is the run's to remove from here on.
+      w.run_files.Record(w.router);
+    }
+    if (w.router.control_path.empty()) return false;
+    w.carried_control = flash::CarriedControl::Load(w.router.control_path);
+    if (!w.carried_control) return false;
+  }
+  w.flash = flash::TShockwaveFlash::Create(w.painter, nullptr, w.carried_control->factory());
+  if (w.flash) w.flash_module = w.carried_control->module();
+  return w.flash != nullptr;
+}
+
 // No usable control (missing, or older than the movie) ends the run with
-// its quit code once installation was offered.
+// its quit code once installation was offered. A carried control is tried
+// after the registered one, or before it when the payload says "always".
 bool CreateFlashControl(TfrmMain& w) {
-  auto try_create = [&w]() -> bool {
-    w.flash.reset();
-    w.flash = flash::TShockwaveFlash::Create(w.painter);
+  auto usable = [&w]() -> bool {
     if (!w.flash) return false;
     w.flash_version = w.flash->FlashVersion();
-    if (flash::MajorVersion(w.flash_version) < w.header.version) {
-      w.flash.reset();
-      return false;
-    }
-    return true;
+    if (flash::MajorVersion(w.flash_version) >= w.header.version) return true;
+    w.flash.reset();
+    return false;
+  };
+  auto registered = [&w, &usable]() -> bool {
+    w.flash = flash::TShockwaveFlash::Create(w.painter);
+    if (w.flash) w.flash_module = flash::FindFlashModule();
+    return usable();
+  };
+  auto carried = [&w, &usable]() -> bool { return CreateCarriedControl(w) && usable(); };
+  auto try_create = [&]() -> bool {
+    w.flash.reset();
+    if (w.router.control_always) return carried() || registered();
+    return registered() || carried();
   };
   if (try_create() || OfferFlashInstallation(w, try_create)) {
     w.painter.SetControl(w.flash.get());

@@ -94,7 +94,8 @@ VARIANT Text(const std::wstring& s) {
 
 }  // namespace
 
-std::unique_ptr<TShockwaveFlash> TShockwaveFlash::Create(SiteHost& host, std::string* error) {
+std::unique_ptr<TShockwaveFlash> TShockwaveFlash::Create(SiteHost& host, std::string* error,
+                                                         IClassFactory* factory) {
   auto fail = [&](const char* call, HRESULT hr) -> std::unique_ptr<TShockwaveFlash> {
     if (error) *error = std::string("Flash control: ") + call + " failed with " + Hex(hr);
     return nullptr;
@@ -102,9 +103,10 @@ std::unique_ptr<TShockwaveFlash> TShockwaveFlash::Create(SiteHost& host, std::st
   std::unique_ptr<TShockwaveFlash> c(new TShockwaveFlash());
   c->host_ = &host;
   c->site_ = new FlashSite(host);
-  HRESULT hr = ::CoCreateInstance(kClsidShockwaveFlash, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                  c->ole_.PutVoid());
-  if (FAILED(hr)) return fail("CoCreateInstance", hr);
+  HRESULT hr = factory ? factory->CreateInstance(nullptr, IID_IOleObject, c->ole_.PutVoid())
+                       : ::CoCreateInstance(kClsidShockwaveFlash, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                                            c->ole_.PutVoid());
+  if (FAILED(hr)) return fail(factory ? "IClassFactory::CreateInstance" : "CoCreateInstance", hr);
   hr = c->ole_->QueryInterface(IID_IDispatch, c->dispatch_.PutVoid());
   if (FAILED(hr)) return fail("QueryInterface(IDispatch)", hr);
   win::ComPtr<IPersistStreamInit> persist;

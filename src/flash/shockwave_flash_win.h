@@ -61,9 +61,12 @@ class MovieControl {
 
 class TShockwaveFlash final : public MovieControl {
  public:
-  // Creates the control with `host` as its container. Nothing when the class
-  // is not registered or creation fails; `error` then names the failing call.
-  static std::unique_ptr<TShockwaveFlash> Create(SiteHost& host, std::string* error = nullptr);
+  // Creates the control with `host` as its container: through the registered
+  // class, or through `factory` (a carried control's own class factory) when
+  // one is given. Nothing when the class is not registered or creation
+  // fails; `error` then names the failing call.
+  static std::unique_ptr<TShockwaveFlash> Create(SiteHost& host, std::string* error = nullptr,
+                                                 IClassFactory* factory = nullptr);
   ~TShockwaveFlash() override;
   TShockwaveFlash(const TShockwaveFlash&) = delete;
   TShockwaveFlash& operator=(const TShockwaveFlash&) = delete;

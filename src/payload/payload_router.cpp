@@ -27,6 +27,8 @@ int ButtonSlotOfTag(const std::string& tag) {
 
 bool IsSafeTagFolder(const std::string& tag) { return !tag.empty() && !SubFolderProblem(tag); }
 
+bool IsFlashControlTag(const std::string& tag) { return tag == kTagFlashControl || tag == kTagFlashControlAlways; }
+
 void PayloadRouter::ClearLists() {
   extracted_files.clear();
   plain_files.clear();
@@ -57,13 +59,17 @@ void PayloadRouter::OnExtractFile(TLoxExeAppender& reader, std::string& file_nam
         movie_name = file_name;
         reader.TargetStream = &movie_stream;
       } else {
+        if (IsFlashControlTag(tag)) {
+          carries_control = true;
+          control_always = control_always || tag == kTagFlashControlAlways;
+        }
         ignore = true;
       }
       return;
     case RouterMode::kScanPass:
       ignore = true;
       if (!tag.empty() && !StartsWith(tag, kPrefixFrameScheme) && !StartsWith(tag, kPrefixInMemoryFile) &&
-          ButtonSlotOfTag(tag) < 0 && tag != kTagMovie && tag != kTagIni)
+          ButtonSlotOfTag(tag) < 0 && tag != kTagMovie && tag != kTagIni && !IsFlashControlTag(tag))
         needs_disk_folder = true;
       return;
     case RouterMode::kInstallerPass:
@@ -80,6 +86,20 @@ void PayloadRouter::OnExtractFile(TLoxExeAppender& reader, std::string& file_nam
         ignore = true;
       }
       return;
+    case RouterMode::kControlPass: {
+      // Only the first control item is written, as a plain file of the
+      // run-time folder.
+      const SafeJoin target = IsFlashControlTag(tag) && control_path.empty()
+                                  ? JoinBelow(reader.ExtractPath, "", file_name)
+                                  : SafeJoin{};
+      if (!target) {
+        ignore = true;
+        return;
+      }
+      directory = target.target->folder;
+      control_path = target.target->path;
+      return;
+    }
     case RouterMode::kSecondPass:
       SecondPass(reader, file_name, directory, ignore);
       return;
@@ -89,7 +109,7 @@ void PayloadRouter::OnExtractFile(TLoxExeAppender& reader, std::string& file_nam
 void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, std::string& directory,
                                bool& ignore) {
   std::string tag = reader.CurrentTag();
-  if (tag == kTagIni || tag == kTagMovie) {
+  if (tag == kTagIni || tag == kTagMovie || IsFlashControlTag(tag)) {
     ignore = true;
     return;
   }

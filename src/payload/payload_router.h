@@ -26,9 +26,15 @@ inline constexpr const char* kPrefixFrameScheme = ":FrameScheme:";
 inline constexpr const char* kPrefixInMemoryFile = ":InMemoryFile:";
 inline constexpr const char* kPrefixButtonStream = ":ButtonStream:";
 inline constexpr const char* kPrefixCompanion = "KESTRIX.";
+// A Flash control carried in the payload: used when no registered control
+// of the movie's version is present ("when missing"), or before any
+// registered one ("always"). Engines that do not know the tag write nothing
+// for it: the colon makes it no folder name.
+inline constexpr const char* kTagFlashControl = ":FlashControl:";
+inline constexpr const char* kTagFlashControlAlways = ":FlashControl:Always";
 inline constexpr size_t kButtonSlotCount = 12;
 
-enum class RouterMode { kFirstPass, kScanPass, kInstallerPass, kSecondPass };
+enum class RouterMode { kFirstPass, kScanPass, kInstallerPass, kControlPass, kSecondPass };
 
 // Folder creation for tag folders and companion-tool folders.
 class FolderMaker {
@@ -66,8 +72,14 @@ class PayloadRouter {
   std::string movie_name;
   // Scan pass: a disk folder is needed.
   bool needs_disk_folder = false;
+  // First pass: the carried Flash control, when there is one.
+  bool carries_control = false;
+  bool control_always = false;
   // Installer pass.
   std::string installer_path;
+  // Control pass: where the carried control was written (the run-time
+  // folder); kept across passes, the run's to remove.
+  std::string control_path;
   // Second pass.
   std::vector<std::string> extracted_files;
   std::vector<std::string> plain_files;  // items with an empty tag, in the run-time folder
@@ -94,6 +106,9 @@ class PayloadRouter {
 
 // The slot number of a ":ButtonStream:" tag; -1 when it names no slot 0..11.
 int ButtonSlotOfTag(const std::string& tag);
+
+// Whether a tag marks the carried Flash control.
+bool IsFlashControlTag(const std::string& tag);
 
 // Whether a tag names a folder that stays inside the run-time folder.
 bool IsSafeTagFolder(const std::string& tag);

@@ -15,6 +15,7 @@
 
 namespace runvex::payload {
 
+inline constexpr size_t kDirectoryExport = 0;
 inline constexpr size_t kDirectoryResource = 2;
 inline constexpr size_t kDirectoryCertificate = 4;
 inline constexpr size_t kDirectoryBaseRelocation = 5;
@@ -45,6 +46,8 @@ struct PeLayout {
   uint32_t file_alignment = 0;
   uint32_t size_of_image = 0;
   uint32_t size_of_headers = 0;
+  uint16_t machine = 0;          // 0x14C for 32-bit x86
+  uint16_t characteristics = 0;  // of the file header; 0x2000 marks a DLL
   uint32_t symbol_table_offset = 0;  // COFF symbols (debug builds); 0 when there are none
   uint32_t symbol_count = 0;
   std::vector<PeSection> sections;
@@ -84,6 +87,19 @@ std::optional<FileRange> CertificateTable(ByteSource& source, const PeLayout& la
 // eight bytes); any file may end with the container. One position when the
 // file has no certificate table.
 std::vector<uint64_t> ContainerEnds(ByteSource& source);
+
+// The names a module exports, in the order of its name table; at most
+// `max_names` of them, none longer than 4,096 bytes. Empty when the file has
+// no export table or its table does not lie inside the file.
+std::vector<std::string> ExportedNames(std::span<const uint8_t> file, const PeLayout& layout, size_t max_names);
+
+inline constexpr uint16_t kMachineI386 = 0x14C;
+inline constexpr uint16_t kFileIsDll = 0x2000;
+
+// Why `file` cannot be the Flash control the 32-bit engine loads and asks
+// for its class factory (no PE, not a DLL, not 32-bit x86, no
+// DllGetClassObject export); nullopt when it can.
+std::optional<std::string> ControlModuleProblem(std::span<const uint8_t> file);
 
 // The standard PE checksum of a whole file (the checksum field counts as 0).
 uint32_t PeChecksum(std::span<const uint8_t> file, uint32_t checksum_offset);

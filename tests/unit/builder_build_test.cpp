@@ -282,6 +282,8 @@ TEST_F(BuilderOnDisk, AFailedBuildLeavesNoOutputAndNoTemporaryFile) {
       {"movie = \"small.txt\"\n", "is not a Flash movie"},
       {"movie = \"movie.swf\"\n[[item]]\nkind = \"button\"\nslot = 0\nfile = \"big.txt\"\n",
        "a button image is a .bmp, .ico or .jpg file"},
+      {"movie = \"movie.swf\"\n[[item]]\nkind = \"control\"\nfile = \"small.txt\"\n",
+       "small.txt\" (project line 2): it is no Windows module"},
       {"movie = \"movie.swf\"\n[[item]]\nkind = \"button\"\nslot = 0\nfile = \"close.bmp\"\n[[item]]\nkind = \"plain\"\n"
        "file = \"small.txt\"\nname = \"" + std::string(300, 'n') + "\"\n",
        "must have 1 to 255 characters"},

@@ -134,6 +134,43 @@ TEST(PeLayout, ReadsTheHeadersAndRefusesWhatIsNotSound) {
   EXPECT_FALSE(ParsePeLayout(std::vector<uint8_t>(pe.begin(), pe.begin() + 0x100))) << "cut inside the section table";
 }
 
+TEST(PeLayout, AControlModuleIsA32BitDllWithAClassFactory) {
+  using runvex::payload::ControlModuleProblem;
+  const std::vector<std::string> com = {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer"};
+  EXPECT_EQ(ControlModuleProblem(TestPe({.dll = true, .exports = com})), std::nullopt);
+  EXPECT_EQ(runvex::payload::ExportedNames(TestPe({.dll = true, .exports = com}),
+                                           *ParsePeLayout(TestPe({.dll = true, .exports = com})), 2),
+            (std::vector<std::string>{"DllCanUnloadNow", "DllGetClassObject"}))
+      << "the name budget holds";
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    const char* problem;
+  };
+  std::vector<uint8_t> amd64 = TestPe({.dll = true, .exports = com});
+  amd64[0x84] = 0x64, amd64[0x85] = 0x86;
+  std::vector<uint8_t> name_runs_out = TestPe({.dll = true, .exports = {"DllGetClassObject"}});
+  // The name's zero byte and the section's padding after it become letters:
+  // the name runs to the end of the section's data.
+  const auto text = *ParsePeLayout(name_runs_out);
+  for (size_t i = text.sections[0].raw_offset + 0x10 + 44 + 17; i < text.sections[0].raw_offset + 0x200; ++i)
+    name_runs_out[i] = 'x';
+  const Case cases[] = {
+      {"a text file", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, "no Windows module"},
+      {"a program", TestPe({.exports = com}), "a program, not a DLL"},
+      {"a 64-bit machine", amd64, "not a 32-bit x86 module"},
+      {"no exports", TestPe({.dll = true}), "no DllGetClassObject"},
+      {"other exports", TestPe({.dll = true, .exports = {"DllMain", "DllGetClassObjectEx"}}), "no DllGetClassObject"},
+      {"a name without its end", name_runs_out, "no DllGetClassObject"},
+  };
+  for (const Case& c : cases) {
+    const auto problem = ControlModuleProblem(c.file);
+    ASSERT_TRUE(problem) << c.what;
+    EXPECT_NE(problem->find(c.problem), std::string::npos) << c.what << ": " << *problem;
+  }
+}
+
 TEST(PeResources, TheTreeWrittenReadsBackAndMalformedTreesAreRefused) {
   const std::vector<uint8_t> pe = Engine();
   const auto read = ByKey(ReadResources(pe, *ParsePeLayout(pe)));

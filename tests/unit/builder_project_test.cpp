@@ -149,6 +149,16 @@ name = "skin.bsc"
   EXPECT_EQ(p.warnings.size(), 2u) << "button and frame scheme without UseFrameScheme";
 }
 
+TEST(ProjectLoader, ACarriedControlIsUsedWhenMissingUnlessTheProjectSaysAlways) {
+  const Project when_missing = Load("movie = \"m.swf\"\n[[item]]\nkind = \"control\"\nfile = \"bin/Flash.ocx\"\n");
+  ASSERT_EQ(when_missing.items.size(), 1u);
+  EXPECT_EQ(when_missing.items[0].tag, ":FlashControl:");
+  EXPECT_EQ(when_missing.items[0].name, "Flash.ocx");
+  const Project always =
+      Load("movie = \"m.swf\"\n[[item]]\nkind = \"control\"\nfile = \"f.ocx\"\nuse = \"always\"\n");
+  EXPECT_EQ(always.items.at(0).tag, ":FlashControl:Always");
+}
+
 TEST(ProjectLoader, RawBytesGoOnlyWhereNoFieldValueIs) {
   const Project p = Load(R"(movie = "m.swf"
 [config]
@@ -217,6 +227,10 @@ TEST(ProjectLoader, BadInputsAreRefusedWithTheirLine) {
       {"movie = \"m.swf\"\n[config]\nPlugInTable = \"x\"\n[[item]]\nkind = \"plugin\"\nfile = \"p.dll\"\n", "does not end with a line feed"},
       {"movie = \"m.swf\"\n[[item]]\nkind = \"companion\"\nfile = \"t.kestrix.ini\"\nsatellite_of = \"KT.exe\"\n", "is no satellite file"},
       {"movie = \"m.swf\"\nitem = 3\n", "p.toml:2: item must be an array of tables"},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"control\"\nfile = \"f.ocx\"\nuse = \"sometimes\"\n",
+       "p.toml:5: item \"f.ocx\": use is \"when-missing\" or \"always\", not \"sometimes\""},
+      {"movie = \"m.swf\"\n[[item]]\nkind = \"control\"\nfile = \"f.ocx\"\n[[item]]\nkind = \"control\"\nfile = \"g.ocx\"\n",
+       "a second Flash control"},
       {"movie = \"m.swf\"\nicon = \"i.png\"\n", "p.toml:2: icon names a .ico file, not \"i.png\""},
       {"movie = \"m.swf\"\n[version]\nfile_version = \"1.2.x\"\n", "p.toml:3: version.file_version: \"1.2.x\" is not a version"},
       {"movie = \"m.swf\"\n[version]\nvendor = \"x\"\n", "p.toml:3: unknown key \"vendor\" in [version]"},

@@ -85,6 +85,34 @@ TEST(PayloadRouter, FirstScanAndInstallerPasses) {
   EXPECT_EQ(f.fs.files.size(), 1u);
 }
 
+TEST(PayloadRouter, TheCarriedControlIsWrittenOnlyByItsOwnPass) {
+  Fixture f({{"a.txt", ""}, {"..\\up.ocx", ":FlashControl:"}, {"Flash.ocx", ":FlashControl:Always"},
+             {"second.ocx", ":FlashControl:"}});
+  f.Pass(RouterMode::kFirstPass);
+  EXPECT_TRUE(f.router.carries_control);
+  EXPECT_TRUE(f.router.control_always) << "one control item saying always is enough";
+  f.Pass(RouterMode::kScanPass);
+  EXPECT_TRUE(f.fs.files.empty());
+  // The name that climbs out is not written; the first sound one is, and no other.
+  f.Pass(RouterMode::kControlPass);
+  EXPECT_EQ(f.router.control_path, "T:\\Krx_Rt\\Flash.ocx");
+  EXPECT_EQ(f.fs.files.size(), 1u);
+  EXPECT_EQ(f.fs.files["T:\\Krx_Rt\\Flash.ocx"], "content of Flash.ocx");
+  // The second pass writes everything else, and keeps the control's path.
+  f.router.ClearLists();
+  f.Pass(RouterMode::kSecondPass);
+  EXPECT_EQ(f.router.plain_files, std::vector<std::string>{"T:\\Krx_Rt\\a.txt"});
+  EXPECT_TRUE(f.router.extracted_files.empty());
+  EXPECT_EQ(f.router.control_path, "T:\\Krx_Rt\\Flash.ocx");
+  EXPECT_EQ(f.fs.files.size(), 2u);
+
+  Fixture only({{"Flash.ocx", ":FlashControl:"}, {"m", ":InMemoryFile:"}});
+  only.Pass(RouterMode::kFirstPass);
+  EXPECT_FALSE(only.router.control_always);
+  only.Pass(RouterMode::kScanPass);
+  EXPECT_FALSE(only.router.needs_disk_folder) << "the control does not move the movie's current folder";
+}
+
 TEST(PayloadRouter, ScanPassNoticesFolderItems) {
   for (const std::string tag : {"sub", "KESTRIX.tool", "The Audio File", ":ButtonStream:x"}) {
     Fixture f({{"x", tag}, {"m", ":InMemoryFile:"}});

@@ -40,6 +40,21 @@ std::vector<uint8_t> TestPe(const TestPeOptions& o) {
   const uint32_t file_align = 0x200, section_align = 0x1000;
   std::vector<uint8_t> text(0x10, 0xCC);
   text[0] = 0xC3;
+  // The export table follows the code: its directory, the name pointers, the names.
+  const uint32_t exports_rva = 0x1000 + static_cast<uint32_t>(text.size());
+  if (!o.exports.empty()) {
+    const uint32_t names_table = exports_rva + 40;
+    uint32_t name_at = names_table + 4 * static_cast<uint32_t>(o.exports.size());
+    text.resize(text.size() + 40 + 4 * o.exports.size(), 0);
+    Put32(text, exports_rva - 0x1000 + 24, static_cast<uint32_t>(o.exports.size()));
+    Put32(text, exports_rva - 0x1000 + 32, names_table);
+    for (size_t i = 0; i < o.exports.size(); ++i) {
+      Put32(text, names_table - 0x1000 + 4 * i, name_at);
+      text.insert(text.end(), o.exports[i].begin(), o.exports[i].end());
+      text.push_back(0);
+      name_at += static_cast<uint32_t>(o.exports[i].size()) + 1;
+    }
+  }
   const std::vector<uint8_t> rsrc = o.resources ? o.resources(kTestPeResourceRva) : std::vector<uint8_t>(16, 0);
   const std::vector<uint8_t> reloc = {0x00, 0x10, 0, 0, 8, 0, 0, 0};
 
@@ -66,7 +81,7 @@ std::vector<uint8_t> TestPe(const TestPeOptions& o) {
   Put16(f, kPe + 4, 0x14C);
   Put16(f, kPe + 6, static_cast<uint16_t>(sections.size()));
   Put16(f, kPe + 20, 0xE0);
-  Put16(f, kPe + 22, 0x0102);
+  Put16(f, kPe + 22, o.dll ? 0x2102 : 0x0102);
   Put16(f, kOptional, 0x10B);
   Put32(f, kOptional + 16, 0x1000);      // entry point
   Put32(f, kOptional + 28, 0x400000);    // image base
@@ -82,6 +97,10 @@ std::vector<uint8_t> TestPe(const TestPeOptions& o) {
   Put32(f, kOptional + 80, 0x100000);
   Put32(f, kOptional + 84, 0x1000);
   Put32(f, kOptional + 92, 16);
+  if (!o.exports.empty()) {
+    Put32(f, kOptional + 96, exports_rva);
+    Put32(f, kOptional + 96 + 4, static_cast<uint32_t>(text.size()) - (exports_rva - 0x1000));
+  }
   Put32(f, kOptional + 96 + 8 * 2, kTestPeResourceRva);
   Put32(f, kOptional + 96 + 8 * 2 + 4, static_cast<uint32_t>(rsrc.size()));
   Put32(f, kOptional + 96 + 8 * 5, sections[2].rva);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace runvex::test {
@@ -17,6 +18,8 @@ struct TestPeOptions {
   std::function<std::vector<uint8_t>(uint32_t rva)> resources;
   bool symbols = true;            // COFF symbols and their string table after the sections
   uint32_t size_of_headers = 0x400;
+  bool dll = false;                  // marked as a DLL in the file header
+  std::vector<std::string> exports;  // an export table naming these, in the code section
 };
 
 std::vector<uint8_t> TestPe(const TestPeOptions& options = {});

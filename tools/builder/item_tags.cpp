@@ -21,6 +21,7 @@ TagRole RoleOfTag(std::string_view tag) {
   if (tag == kTagHookLibrary) return TagRole::kHookLibrary;
   if (tag == kTagAudio) return TagRole::kAudio;
   if (tag == kTagCursor) return TagRole::kCursor;
+  if (tag == kTagFlashControl || tag == kTagFlashControlAlways) return TagRole::kControl;
   if (StartsWith(tag, kPrefixFrameScheme)) return TagRole::kFrameScheme;
   if (StartsWith(tag, kPrefixInMemoryFile)) return TagRole::kInMemory;
   if (StartsWith(tag, kPrefixButtonStream)) return TagRole::kButton;

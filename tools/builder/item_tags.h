@@ -20,6 +20,7 @@ enum class TagRole {
   kInMemory,     // ":InMemoryFile:" prefix
   kButton,       // ":ButtonStream:" prefix and a slot number
   kCompanion,    // "KESTRIX." prefix
+  kControl,      // ":FlashControl:" or ":FlashControl:Always": a carried Flash control
   kPlain,        // empty tag: the run-time folder
   kFolder,       // any other tag: a folder below the run-time folder
 };

@@ -554,6 +554,14 @@ void Loader::LoadItem(const toml::table& t) {
       Fail(LineOf(*prefix), "plug-in prefix " + Quoted(Text(*prefix, "")) +
                                 " has capital letters; commands are lower-cased before they are compared, so it would never match");
     plugin = true;
+  } else if (kind == "control") {
+    // A Flash control carried along: used where no registered control of the
+    // movie's version is, or always before a registered one.
+    const toml::node* use = take("use");
+    const std::string when = use ? Text(*use, "use") : std::string("when-missing");
+    if (when == "when-missing") item.tag = payload::kTagFlashControl;
+    else if (when == "always") item.tag = payload::kTagFlashControlAlways;
+    else Fail(LineOf(*use), what + ": use is \"when-missing\" or \"always\", not " + Quoted(when));
   } else if (kind == "companion") {
     const toml::node* satellite = take("satellite_of");
     if (IsKestrixIniName(AnsiLower(item.name))) {
@@ -571,7 +579,7 @@ void Loader::LoadItem(const toml::table& t) {
     Fail(kind_node ? LineOf(*kind_node) : line,
          "unknown item kind " + Quoted(kind) +
              " (kinds: memory, audio, cursor, folder, frame-scheme, button, plugin, hook-library, companion, "
-             "flash-installer, plain; or leave kind out and give tag)");
+             "flash-installer, control, plain; or leave kind out and give tag)");
   }
   if (!keys.empty())
     Fail(LineOf(*keys.begin()->second),
@@ -608,6 +616,11 @@ void Loader::LoadItem(const toml::table& t) {
     case TagRole::kInstaller:
       disk_name();
       Claim("installer", what + " (a second Flash installer)", line);
+      break;
+    case TagRole::kControl:
+      disk_name();
+      Claim("control", what + " (a second Flash control)", line);
+      Claim("disk:" + lower_name, what, line);
       break;
     case TagRole::kAudio:
     case TagRole::kCursor:

@@ -123,6 +123,9 @@ std::string ContentProblem(const ProjectItem& item, std::span<const uint8_t> b) 
     if (item.image_class == "TJPEGImage" && !StartsWith(b, {0xFF, 0xD8, 0xFF})) return "it is not a JPEG picture";
     return {};
   }
+  if (RoleOfTag(item.tag) == TagRole::kControl) {
+    if (auto problem = payload::ControlModuleProblem(b)) return *problem;
+  }
   if (RoleOfTag(item.tag) == TagRole::kFrameScheme && AnsiLower(item.name).ends_with(".bsk")) {
     if (b.size() < 8 || Load32(b, 0) != 0xA5A4A401) return "it is not a .bsk frame scheme (wrong signature)";
     if (Load32(b, 4) < 2) return "its .bsk version is below 2, which the engine refuses";
