@@ -1,5 +1,7 @@
 // A whole file as a projector: find the session and extract every entry into
-// memory. Any input must end in success or a PayloadError, never a crash.
+// memory. Any input must end in success or a PayloadError, never a crash,
+// and what is written (to streams and files together) never goes beyond the
+// reader's budget for the trailer it used.
 // Bit 2 of the second byte routes the entries as the engine does (bit 4: the
 // installer pass, else the second pass) onto a recording file system: no file
 // or folder may ever be made outside the run-time (or temporary) folder.
@@ -76,17 +78,35 @@ struct CheckingFolders : FolderMaker {
 };
 
 struct CheckingFiles : FileSystem {
+  uint64_t written = 0;
   struct Discard : TargetFile {
-    void Write(const void*, size_t) override {}
+    explicit Discard(uint64_t& written) : written(written) {}
+    void Write(const void*, size_t n) override { written += n; }
     void SetLastWriteTime(uint64_t) override {}
     void Close() override {}
+    uint64_t& written;
   };
   std::unique_ptr<TargetFile> CreateTarget(const std::string& path) override {
     MustBeBelow(path);
-    return std::make_unique<Discard>();
+    return std::make_unique<Discard>(written);
   }
   bool RemoveFile(const std::string&) override { return true; }
 };
+
+// Passes a stream's bytes on and counts them.
+struct CountingSink : ByteSink {
+  CountingSink(ByteSink& inner, uint64_t& count) : inner(inner), count(count) {}
+  void Write(const void* d, size_t n) override {
+    count += n;
+    inner.Write(d, n);
+  }
+  ByteSink& inner;
+  uint64_t& count;
+};
+
+void MustKeepBudget(const TLoxExeAppender& r, const MemorySource& src, uint64_t written) {
+  if (written > ExtractBudget(r.TotalBytes(), src.Size())) __builtin_trap();
+}
 
 void Route(MemorySource& src, bool installer_pass, bool advanced, const std::string& session) {
   CheckingFolders folders;
@@ -101,15 +121,21 @@ void Route(MemorySource& src, bool installer_pass, bool advanced, const std::str
   r.MaxSearchBytes = 4096;
   r.AdvancedSessionSearch = advanced;
   r.ExtractPath = kRunFolder;
+  uint64_t streamed = 0;
+  std::vector<std::unique_ptr<CountingSink>> counters;
   r.OnExtractFile = [&](TLoxExeAppender& a, std::string& name, std::string& dir, bool& ignore) {
     router.OnExtractFile(a, name, dir, ignore);
-    if (a.CurrentFileSize() > (64u << 20) && a.TargetStream) ignore = true;
     if (!ignore && !a.TargetStream) MustBeBelow(base::JoinPath(dir, name));
+    if (!ignore && a.TargetStream) {
+      counters.push_back(std::make_unique<CountingSink>(*a.TargetStream, streamed));
+      a.TargetStream = counters.back().get();
+    }
   };
   try {
     r.ExtractSession(session);
   } catch (const PayloadError&) {
   }
+  MustKeepBudget(r, src, files.written + streamed);
   for (const std::string& p : router.extracted_files) MustBeBelow(p);
   for (const std::string& p : router.plain_files) MustBeBelow(p);
   for (const std::string& p : router.companion_folders) MustBeBelow(p);
@@ -135,8 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.MaxSearchBytes = 4096;
   r.AdvancedSessionSearch = size > 1 && (data[1] & 1);
   std::vector<std::unique_ptr<MemoryStream>> streams;
-  r.OnExtractFile = [&](TLoxExeAppender& a, std::string&, std::string&, bool& ignore) {
-    if (a.CurrentFileSize() > (64u << 20)) { ignore = true; return; }
+  r.OnExtractFile = [&](TLoxExeAppender& a, std::string&, std::string&, bool&) {
     streams.push_back(std::make_unique<MemoryStream>());
     a.TargetStream = streams.back().get();
   };
@@ -144,5 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.ExtractSession(session);
   } catch (const PayloadError&) {
   }
+  uint64_t written = 0;
+  for (const auto& s : streams) written += s->Bytes().size();
+  MustKeepBudget(r, src, written);
   return 0;
 }

@@ -2,7 +2,8 @@
 // other processes, adds, renames, deletes, lookups, reads and seeks with any
 // handle value (stale and foreign ones included), and path-macro expansion
 // of any path. Nothing may crash, read outside a buffer or break the store's
-// invariants (unique names, at most the capacity).
+// invariants (unique names, at most the capacity, the bytes held within the
+// byte capacity and equal to the contents' sum).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -32,7 +33,7 @@ class FixedFolders final : public commands::MacroFolders {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  files::VirtualFileStore store(16);
+  files::VirtualFileStore store(16, 256);
   FixedFolders folders;
   commands::PathMacros macros(folders);
   macros.SetFlashVersion6OrLater(in.ConsumeBool());
@@ -80,8 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (store.Count() > store.Capacity()) std::abort();
   std::set<std::string> names;
+  uint64_t bytes = 0;
   for (size_t i = 0; i < store.Count(); ++i) {
     if (!names.insert(base::AsciiUpper(*store.Name(files::VirtualHandleOf(i)))).second) std::abort();
+    bytes += *store.Size(files::VirtualHandleOf(i));
   }
+  if (bytes != store.BytesHeld() || bytes > store.ByteCapacity()) std::abort();
   return 0;
 }

@@ -5,8 +5,10 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
 bash scripts/setup.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNVEX_BENCH=ON >/dev/null
-cmake --build build/bench --target bench_payload extract_peak_memory bench_file_store bench_dispatcher bench_paint bench_frame
+cmake --build build/bench --target bench_payload bench_header_scan extract_peak_memory bench_file_store bench_dispatcher bench_paint bench_frame
 build/bench/bin/bench_payload "$@"
+# The first-entry header search over hostile data against one read pass.
+build/bench/bin/bench_header_scan
 # The virtual file store at 2,000,000 entries; prints its figures at the end.
 build/bench/bin/bench_file_store
 # Dispatching one FSCommand of a mix.

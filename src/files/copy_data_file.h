@@ -32,7 +32,7 @@ std::optional<CopyDataFile> ParseCopyDataFile(const void* data, std::size_t size
 enum class CopyDataResult {
   kNotAFile,  // another dwData: the window's default handling
   kStored,    // the window answers 1
-  kRefused,   // a malformed block, a full store or no memory: nothing stored, the window answers 0
+  kRefused,   // a malformed block, a full store (entries or bytes) or no memory: nothing stored, the window answers 0
 };
 
 // The main window's WM_COPYDATA handling: dwData, lpData and cbData of the

@@ -15,7 +15,8 @@ std::int32_t Wrap32(std::int64_t value) { return static_cast<std::int32_t>(stati
 
 }  // namespace
 
-VirtualFileStore::VirtualFileStore(std::size_t capacity) : capacity_(std::min(capacity, kMaxVirtualFiles)) {}
+VirtualFileStore::VirtualFileStore(std::size_t capacity, std::uint64_t byte_capacity)
+    : capacity_(std::min(capacity, kMaxVirtualFiles)), byte_capacity_(std::min(byte_capacity, kMaxVirtualBytes)) {}
 
 VirtualFileStore::~VirtualFileStore() = default;
 
@@ -34,10 +35,14 @@ std::optional<std::size_t> VirtualFileStore::IndexOf(HandleValue handle) const {
 bool VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint8_t> content) {
   std::lock_guard lock(mutex_);
   const std::uint32_t hash = NameIndex::Hash(name);
-  if (std::optional<std::size_t> found = FindByName(name, hash)) {
+  const std::optional<std::size_t> found = FindByName(name, hash);
+  const std::uint64_t freed = found ? entries_[*found].content.size() : 0;
+  if (content.size() > byte_capacity_ - (bytes_held_ - freed)) return false;
+  if (found) {
     Entry& entry = entries_[*found];
     entry.name.assign(name);  // the same length: no allocation
     entry.content = std::move(content);
+    bytes_held_ = bytes_held_ - freed + entry.content.size();
     names_.Position(static_cast<std::uint32_t>(*found)) = 0;
     return true;
   }
@@ -49,6 +54,7 @@ bool VirtualFileStore::AddOrReplace(std::string_view name, std::vector<std::uint
     entries_.reserve(std::min(capacity_, std::max<std::size_t>(16, entries_.capacity() * 2)));
   }
   // Room reserved: neither can fail.
+  bytes_held_ += content.size();
   entries_.push_back(Entry{std::move(stored_name), std::move(content)});
   names_.Append(hash, name);
   return true;
@@ -73,6 +79,7 @@ std::uint32_t VirtualFileStore::RenameOrDelete(std::string_view existing, std::s
   if (!found) return kStoreFileNotFound;
   const auto index = static_cast<std::uint32_t>(*found);
   if (new_name.empty()) {
+    bytes_held_ -= entries_[index].content.size();
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
     names_.Remove(index);
     return kStoreDone;
@@ -162,6 +169,11 @@ std::optional<std::string> VirtualFileStore::Name(HandleValue handle) const {
 std::size_t VirtualFileStore::Count() const {
   std::lock_guard lock(mutex_);
   return entries_.size();
+}
+
+std::uint64_t VirtualFileStore::BytesHeld() const {
+  std::lock_guard lock(mutex_);
+  return bytes_held_;
 }
 
 void AddEngineVars(VirtualFileStore& store) {

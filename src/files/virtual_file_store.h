@@ -58,6 +58,10 @@ namespace runvex::files {
 using HandleValue = std::intptr_t;
 
 inline constexpr std::size_t kMaxVirtualFiles = 2'000'000;
+// The contents of all entries together hold at most this many bytes: other
+// processes (WM_COPYDATA) and movies cannot make the 32-bit engine spend its
+// address space on the store.
+inline constexpr std::uint64_t kMaxVirtualBytes = 512u << 20;
 
 // Results of RenameOrDelete, the Win32 error codes its callers pass on.
 inline constexpr std::uint32_t kStoreDone = 0;
@@ -92,16 +96,19 @@ class VirtualFileStore {
     std::uint64_t size = 0;
   };
 
-  // `capacity` is the entry limit; it exists for tests and is never above
-  // kMaxVirtualFiles.
-  explicit VirtualFileStore(std::size_t capacity = kMaxVirtualFiles);
+  // `capacity` is the entry limit and `byte_capacity` the limit on the bytes
+  // of all contents together; they exist for tests and are never above
+  // kMaxVirtualFiles and kMaxVirtualBytes.
+  explicit VirtualFileStore(std::size_t capacity = kMaxVirtualFiles, std::uint64_t byte_capacity = kMaxVirtualBytes);
   VirtualFileStore(const VirtualFileStore&) = delete;
   VirtualFileStore& operator=(const VirtualFileStore&) = delete;
   ~VirtualFileStore();
 
   // The entry with an equal name takes the given name (its letter case), the
   // content and position 0; without one a new entry is appended, unless the
-  // store is full, in which case nothing happens (no message). Returns
+  // store is full, in which case nothing happens (no message). The store is
+  // also full for a content that would take the bytes held beyond the byte
+  // capacity (a replaced entry's old content no longer counts). Returns
   // whether the file was stored (false only when the store is full). Running
   // out of memory throws std::bad_alloc and leaves the store unchanged;
   // callers inside Win32 callbacks catch it.
@@ -147,6 +154,9 @@ class VirtualFileStore {
 
   std::size_t Count() const;
   std::size_t Capacity() const { return capacity_; }
+  // The bytes of all contents together.
+  std::uint64_t BytesHeld() const;
+  std::uint64_t ByteCapacity() const { return byte_capacity_; }
 
   // The store's re-entrant lock; every operation above takes it itself.
   std::recursive_mutex& Lock() const { return mutex_; }
@@ -162,7 +172,9 @@ class VirtualFileStore {
   std::optional<std::size_t> Lookup(std::string_view path);
 
   const std::size_t capacity_;
+  const std::uint64_t byte_capacity_;
   mutable std::recursive_mutex mutex_;
+  std::uint64_t bytes_held_ = 0;
   std::vector<Entry> entries_;  // in index order
   // Names are unique (adding replaces, renaming onto a taken name is
   // refused), so the index maps each name to its one entry. It also holds

@@ -9,13 +9,12 @@
 #include <limits>
 
 #include "base/paths.h"
+#include "payload/header_scan.h"
 #include "payload/pe_layout.h"
 #include "payload/session_writer.h"
 
 namespace runvex::payload {
 namespace {
-
-constexpr uint8_t kMagicBytes[4] = {0xA3, 0x61, 0x4A, 0x6A};
 
 // The largest output zlib can make per input byte; bounds the memory a
 // stored size lets a hostile header reserve.
@@ -106,6 +105,11 @@ int ProgressPercent(uint64_t done, uint64_t total) {
   return static_cast<int>(std::min<uint64_t>(pct, std::numeric_limits<int>::max()));
 }
 
+uint64_t ExtractBudget(uint64_t declared_total, uint64_t source_size) {
+  const uint64_t cap = source_size > UINT64_MAX / kMaxExtractExpansion ? UINT64_MAX : source_size * kMaxExtractExpansion;
+  return std::min(declared_total, cap);
+}
+
 void TLoxExeAppender::SetCreator(const std::string& value) {
   if (value.size() > 63) throw PayloadError(kCreatorTooLong);
   creator_ = value;
@@ -132,6 +136,9 @@ void TLoxExeAppender::ExtractSession(const std::string& session_name) {
   total_ = trailer.total_uncompressed;
   done_ = 0;
   if (total_ == 0) return;
+  if (trailer.entry_count > kMaxSessionEntries) throw PayloadError(kFilePrefixFormatError + src->Name());
+  budget_ = ExtractBudget(total_, src->Size());
+  written_ = 0;
   for (uint32_t i = 0; i < trailer.entry_count; ++i)
     if (!ExtractEntry(*src, pos, i)) return;
 }
@@ -184,32 +191,17 @@ std::optional<uint64_t> TLoxExeAppender::FindSessionBefore(ByteSource& src, uint
 }
 
 uint64_t TLoxExeAppender::ResyncFirstHeader(ByteSource& src, uint64_t pos, EntryHeader& header) {
-  const uint64_t size = src.Size();
+  // The bytes at `pos` are known not to start a valid header: the first one
+  // behind them is the session's first entry.
+  const std::optional<uint64_t> found = FindHeaderAfter(src, pos);
   HeaderBytes buf;
-  size_t n = src.ReadAt(pos, buf.data(), buf.size());
-  for (;;) {
-    // The bytes at `pos` are known not to start a valid header, so the search
-    // for the next magic starts one byte further; a magic at byte 0 must not
-    // make the search jump over a real header inside this buffer.
-    const uint8_t* from = buf.data() + std::min<size_t>(n, 1);
-    const uint8_t* stop = buf.data() + n;
-    const uint8_t* hit = std::search(from, stop, std::begin(kMagicBytes), std::end(kMagicBytes));
-    uint64_t next;
-    if (hit != stop) {
-      next = pos + static_cast<size_t>(hit - buf.data());
-    } else {
-      next = n > 3 ? pos + n - 3 : pos + n;  // a magic split across two reads is still found
-    }
-    if (next <= pos || size == 0 || next >= size - 1) throw PayloadError(kFilePrefixFormatError + src.Name());
-    pos = next;
-    n = src.ReadAt(pos, buf.data(), buf.size());
-    if (n == buf.size()) {
-      if (auto h = DecodeHeader(buf)) {
-        header = std::move(*h);
-        return pos;
-      }
+  if (found && src.ReadAt(*found, buf.data(), buf.size()) == buf.size()) {
+    if (auto h = DecodeHeader(buf)) {
+      header = std::move(*h);
+      return *found;
     }
   }
+  throw PayloadError(kFilePrefixFormatError + src.Name());
 }
 
 bool TLoxExeAppender::ExtractEntry(ByteSource& src, uint64_t& pos, uint32_t index) {
@@ -242,6 +234,8 @@ bool TLoxExeAppender::ExtractEntry(ByteSource& src, uint64_t& pos, uint32_t inde
     ByteSink* sink = TargetStream;
     std::unique_ptr<TargetFile> file;
     FileSystem& fs = fs_ ? *fs_ : LocalFileSystem();
+    // Nothing is written for an entry that would take the extraction past its budget.
+    if (current_.uncompressed_size > budget_ - written_) throw PayloadError(kExtractError + target_path);
     if (!sink) {
       // A stored name may never steer the file out of its folder.
       if (!IsSafeEntryName(name)) throw PayloadError(kFilePrefixFormatError + src.Name());
@@ -259,6 +253,7 @@ bool TLoxExeAppender::ExtractEntry(ByteSource& src, uint64_t& pos, uint32_t inde
       }
       throw;
     }
+    written_ += file_done_;
     if (file) {
       if (!aborted) file->SetLastWriteTime(current_.file_time);
       file->Close();

@@ -31,6 +31,18 @@ inline constexpr const char* kCreatorTooLong = "Creator name too long";
 inline constexpr const char* kKeyTooLong = "Key too long";
 inline constexpr const char* kUserTooLong = "User name too long";
 
+// Budgets of one extraction, so that a hostile container cannot make the
+// reader fill a disk or memory. zlib inflates up to 1032 bytes per stored
+// byte; an extraction writes at most this multiple of the source file's size
+// (and never more than the trailer's declared total).
+inline constexpr uint64_t kMaxExtractExpansion = 64;
+// A session may hold at most this many entries.
+inline constexpr uint32_t kMaxSessionEntries = 1u << 18;
+
+// What one extraction of a session from `source_size` bytes may write: the
+// trailer's total, capped at kMaxExtractExpansion times the source's size.
+uint64_t ExtractBudget(uint64_t declared_total, uint64_t source_size);
+
 class TLoxExeAppender;
 
 using TOnExtractFile =
@@ -78,7 +90,10 @@ class TLoxExeAppender {
 
   // Finds the session named exactly `session_name` and extracts its entries.
   // Throws PayloadError (or FileError from the file system); returns normally
-  // when a progress handler aborts.
+  // when a progress handler aborts. A session of more than kMaxSessionEntries
+  // entries is a format error; an entry that would take the bytes written
+  // (to files and streams) beyond ExtractBudget is an extract error raised
+  // before its file is created, and nothing more is written.
   void ExtractSession(const std::string& session_name);
 
   // Appends one session made of `Files`/`Tags` to `OutFile`.
@@ -104,7 +119,7 @@ class TLoxExeAppender {
                                             SessionTrailer& trailer);
   // Returns false when a handler aborted.
   bool ExtractEntry(ByteSource& src, uint64_t& pos, uint32_t index);
-  uint64_t ResyncFirstHeader(ByteSource& src, uint64_t pos, EntryHeader& header);
+  static uint64_t ResyncFirstHeader(ByteSource& src, uint64_t pos, EntryHeader& header);
   void CopyData(ByteSource& src, uint64_t data_start, ByteSink& out, const std::string& target_name, bool& aborted);
 
   ByteSource* source_override_ = nullptr;
@@ -112,6 +127,7 @@ class TLoxExeAppender {
   std::string creator_, key_, user_;
   EntryHeader current_;
   uint64_t total_ = 0, done_ = 0, file_done_ = 0;
+  uint64_t budget_ = 0, written_ = 0;
 };
 
 }  // namespace runvex::payload

@@ -33,6 +33,7 @@ void PayloadRouter::ClearLists() {
   extracted_files.clear();
   plain_files.clear();
   created_tag_folders.clear();
+  created_tags_.clear();
   companion_folders.clear();
   companion_files.clear();
 }
@@ -171,15 +172,17 @@ void PayloadRouter::SecondPass(TLoxExeAppender& reader, std::string& file_name, 
   }
 
   if (!tag.empty() && !StartsWith(tag, kPrefixCompanion)) {
+    const bool new_folder = tag != "." && !created_tags_.contains(tag);
+    if (new_folder && created_tags_.size() >= kMaxTagFolders) {
+      ignore = true;
+      return;
+    }
     const auto target = write_to(tag == "." ? std::string() : tag, file_name);
     if (!target) return;
-    if (tag != ".") {
-      bool created = false;
-      for (const std::string& t : created_tag_folders) created = created || t == tag;
-      if (!created) {
-        folders_.CreateFolderTree(target->folder);
-        created_tag_folders.push_back(tag);
-      }
+    if (new_folder) {
+      folders_.CreateFolderTree(target->folder);
+      created_tags_.insert(tag);
+      created_tag_folders.push_back(tag);
     }
     extracted_files.push_back(target->path);
     if (fill_audio) audio_path = target->path;

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ inline constexpr const char* kPrefixCompanion = "KESTRIX.";
 inline constexpr const char* kTagFlashControl = ":FlashControl:";
 inline constexpr const char* kTagFlashControlAlways = ":FlashControl:Always";
 inline constexpr size_t kButtonSlotCount = 12;
+// A second pass creates at most this many distinct tag folders; an item of a
+// further tag folder is not written.
+inline constexpr size_t kMaxTagFolders = 4096;
 
 enum class RouterMode { kFirstPass, kScanPass, kInstallerPass, kControlPass, kSecondPass };
 
@@ -83,7 +87,7 @@ class PayloadRouter {
   // Second pass.
   std::vector<std::string> extracted_files;
   std::vector<std::string> plain_files;  // items with an empty tag, in the run-time folder
-  std::vector<std::string> created_tag_folders;
+  std::vector<std::string> created_tag_folders;  // in creation order
   std::vector<std::string> companion_folders;
   std::vector<std::pair<std::string, std::string>> companion_files;  // (path, tag)
   std::vector<std::pair<std::string, std::unique_ptr<MemoryStream>>> in_memory_files;
@@ -102,6 +106,7 @@ class PayloadRouter {
   bool hook_library_wanted_ = false;
   std::string temp_folder_;
   bool movie_started_ = false;
+  std::unordered_set<std::string> created_tags_;  // the tags of created_tag_folders, for lookup
 };
 
 // The slot number of a ":ButtonStream:" tag; -1 when it names no slot 0..11.

@@ -127,6 +127,18 @@ void OnJpegError(j_common_ptr cinfo) {
 }
 void OnJpegMessage(j_common_ptr) {}
 
+// The memory libjpeg may hold for a picture's whole-image buffers (the
+// coefficients of a progressive or multi-scan JPEG take 2 bytes per sample,
+// up to 3 samples per pixel and the padding of the last blocks); beyond it
+// the decode fails instead of allocating.
+long JpegWorkingMemory(uint64_t max_pixels) {
+  constexpr uint64_t kBytesPerPixel = 8;
+  constexpr uint64_t kFixed = 4u << 20;
+  constexpr uint64_t kLongMax = static_cast<uint64_t>(LONG_MAX);
+  if (max_pixels > (kLongMax - kFixed) / kBytesPerPixel) return LONG_MAX;
+  return static_cast<long>(max_pixels * kBytesPerPixel + kFixed);
+}
+
 }  // namespace
 
 std::optional<Size> JpegHeaderSize(std::span<const uint8_t> bytes) {
@@ -168,6 +180,7 @@ std::optional<Image> DecodeJpeg(std::span<const uint8_t> bytes, uint64_t max_pix
     return std::nullopt;
   }
   jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = JpegWorkingMemory(max_pixels);
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
   if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > static_cast<JDIMENSION>(kMaxSide) ||
@@ -194,6 +207,44 @@ std::optional<Image> DecodeJpeg(std::span<const uint8_t> bytes, uint64_t max_pix
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return std::move(state->img);
+}
+
+std::optional<IconPicture> FirstIconPicture(std::span<const uint8_t> b, uint64_t max_pixels) {
+  if (b.size() < 22 || Le16(&b[0]) != 0 || Le16(&b[2]) != 1 || Le16(&b[4]) == 0) return std::nullopt;
+  IconPicture p;
+  p.width = b[6] ? b[6] : 256;
+  p.height = b[7] ? b[7] : 256;
+  p.size = Le32(&b[14]);
+  p.offset = Le32(&b[18]);
+  if (p.offset > b.size() || p.size > b.size() - p.offset || p.size < 40) return std::nullopt;
+  const std::span<const uint8_t> data = b.subspan(p.offset, p.size);
+  static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (std::equal(std::begin(kPng), std::end(kPng), data.begin())) {
+    // The IHDR chunk comes first: length, "IHDR", width and height big-endian.
+    auto be32 = [&](size_t at) { return uint32_t(data[at]) << 24 | data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3]; };
+    if (std::memcmp(&data[12], "IHDR", 4) != 0) return std::nullopt;
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > uint32_t{kMaxSide} || h > uint32_t{kMaxSide} || TooMany(w, h, max_pixels))
+      return std::nullopt;
+    return p;
+  }
+  // A bitmap picture: its header's height counts the colour rows and the mask rows.
+  const uint32_t info_size = Le32(&data[0]);
+  const auto w = static_cast<int32_t>(Le32(&data[4]));
+  const auto h2 = static_cast<int32_t>(Le32(&data[8]));
+  const uint16_t bpp = Le16(&data[14]);
+  if (info_size < 40 || info_size > data.size() || w <= 0 || w > kMaxSide || h2 <= 0 || h2 > 2 * kMaxSide ||
+      (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32))
+    return std::nullopt;
+  const int32_t h = h2 / 2;
+  if (h == 0 || TooMany(w, h, max_pixels)) return std::nullopt;
+  uint64_t colours = bpp <= 8 ? Le32(&data[32]) : 0;
+  if (bpp <= 8 && (colours == 0 || colours > (1u << bpp))) colours = 1u << bpp;
+  const uint64_t colour_stride = (static_cast<uint64_t>(w) * bpp + 31) / 32 * 4;
+  const uint64_t mask_stride = (static_cast<uint64_t>(w) + 31) / 32 * 4;
+  const uint64_t needed = info_size + colours * 4 + (colour_stride + mask_stride) * static_cast<uint64_t>(h);
+  if (needed > data.size()) return std::nullopt;
+  return p;
 }
 
 std::vector<uint8_t> EncodeBmp(const Image& image) {

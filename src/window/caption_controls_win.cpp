@@ -15,28 +15,24 @@ COLORREF ToColorRef(int32_t colour) {
 
 // A bitmap of the decoded picture; nothing when the slot holds no picture
 // GDI can show. Icons in a slot are loaded by the system's icon loader and
-// drawn onto a bitmap of their own size.
-// A button picture may be as large as a big icon many times over, not more:
-// a crafted slot cannot make the engine allocate a screen's worth of pixels.
-constexpr uint64_t kMaxButtonPixels = 1024 * 1024;
-
+// drawn onto a bitmap of their own size. A crafted slot cannot make the
+// engine allocate more than a button picture's budget of pixels.
 std::optional<skins::Image> DecodeSlot(const skins::SlotImage& slot) {
-  if (slot.class_name == "TBitmap") return skins::DecodeBmp(slot.data, kMaxButtonPixels);
-  if (slot.class_name == "TJPEGImage") return skins::DecodeJpeg(slot.data, kMaxButtonPixels);
+  if (slot.class_name == "TBitmap") return skins::DecodeBmp(slot.data, skins::kMaxButtonPicturePixels);
+  if (slot.class_name == "TJPEGImage") return skins::DecodeJpeg(slot.data, skins::kMaxButtonPicturePixels);
   return std::nullopt;
 }
 
-// The first picture of an icon file, checked against the data's own size.
+// The first picture of an icon file, checked against the data's own size
+// and the button budget before the system decodes it.
 HICON DecodeIcon(const std::vector<uint8_t>& data, int* width, int* height) {
-  auto u16 = [&](size_t at) { return static_cast<uint32_t>(data[at] | data[at + 1] << 8); };
-  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-  if (data.size() < 22 || u16(0) != 0 || u16(2) != 1 || u16(4) == 0) return nullptr;
-  const uint32_t size = u32(14), offset = u32(18);
-  if (offset > data.size() || size > data.size() - offset || size < 40) return nullptr;
-  *width = data[6] ? data[6] : 256;
-  *height = data[7] ? data[7] : 256;
-  return ::CreateIconFromResourceEx(const_cast<BYTE*>(data.data() + offset), size, TRUE, 0x00030000, *width,
-                                    *height, LR_DEFAULTCOLOR);
+  const auto picture = skins::FirstIconPicture(data, skins::kMaxButtonPicturePixels);
+  if (!picture) return nullptr;
+  *width = picture->width;
+  *height = picture->height;
+  return ::CreateIconFromResourceEx(const_cast<BYTE*>(data.data() + picture->offset),
+                                    static_cast<DWORD>(picture->size), TRUE, 0x00030000, *width, *height,
+                                    LR_DEFAULTCOLOR);
 }
 
 HBITMAP ToBitmap(const skins::Image& image) {

@@ -243,6 +243,30 @@ TEST_F(BuilderOnDisk, VerifyAndListFindDamage) {
   EXPECT_NE(text.str().find("300 bytes of foreign data"), std::string::npos);
 }
 
+// A small file whose entry inflates to far more than the engine would
+// extract from it: verify reports it without inflating it, extract refuses
+// it with the reader's error and leaves no file.
+TEST_F(BuilderOnDisk, VerifyAndExtractKeepTheReadersBudget) {
+  const std::vector<uint8_t> zeros(16u << 20);
+  runvex::MemoryStream file;
+  const std::vector<uint8_t> engine(1024, 0x90);
+  file.Write(engine.data(), engine.size());
+  runvex::payload::SessionWriter w(file, engine.size());
+  w.Add({"bomb.bin", "", "", 0, 0, 0}, zeros);
+  w.Finish({runvex::ids::kSessionName, runvex::payload::OffsetKind::kRelative, "", "", ""});
+  ASSERT_LT(file.Bytes().size() * runvex::payload::kMaxExtractExpansion, zeros.size());
+  const fs::path out = dir_ / "bomb.exe";
+  WriteFile(out, std::string(file.Bytes().begin(), file.Bytes().end()));
+
+  std::ostringstream text, err;
+  EXPECT_EQ(RunVerify(out.string(), text, err), 1);
+  EXPECT_NE(text.str().find("\"bomb.bin\": its 16777216 bytes go beyond what the engine extracts"), std::string::npos)
+      << text.str();
+  EXPECT_EQ(RunExtract(out.string(), (dir_ / "x").string(), text, err), 1);
+  EXPECT_NE(err.str().find("Extract error on"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(dir_ / "x" / "bomb.bin"));
+}
+
 TEST_F(BuilderOnDisk, ExtractWritesEveryEntryAsAFileWithItsTime) {
   const fs::path out = dir_ / "out.exe";
   ASSERT_EQ(Build(kFullProject, out), 0) << messages_.str();

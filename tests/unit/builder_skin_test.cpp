@@ -182,6 +182,7 @@ corner_bottom = "art/cb.bmp"
 edge_bottom = "art/eb.bmp"
 edge_side = "art/es.bmp"
 )";
+  Write("art/big.jpg", Jpeg(2048, 1024));  // beyond what the engine shows on a button
   struct Case {
     std::string skin, output, message;
   };
@@ -199,6 +200,8 @@ edge_side = "art/es.bmp"
       {kFrame + "[buttons]\nmaximise = \"art/min.bmp\"\n", "out.bsk", "skin.toml:11: unknown button \"maximise\""},
       {kFrame + "[buttons]\nmin = \"art/broken.bmp\"\n", "out.bsk", "is not a readable Bitmap picture"},
       {kFrame + "[buttons]\nmin = \"art/pic.png\"\n", "out.bsk", "is not a .bmp, .jpg/.jpeg or .ico file"},
+      {kFrame + "[buttons]\nmin = \"art/big.jpg\"\n", "out.bsk",
+       "(2048 x 1024) is larger than the 1048576 pixels a button picture may hold"},
       {kFrame.substr(0, kFrame.find("transparent_color")) + "transparent_color = \"#GG0000\"\n", "out.bsk",
        "skin.toml:8: transparent_color: \"#GG0000\" is not \"#RRGGBB\""},
       {kFrame + "[buttons]\nmin = \"art/min.bmp\"\n", "out.bsc",

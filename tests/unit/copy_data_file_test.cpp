@@ -81,4 +81,10 @@ TEST(CopyDataFile, OtherMessagesAndAFullStore) {
   EXPECT_EQ(HandleCopyData(kCopyDataAddFile, other.data(), other.size(), store), CopyDataResult::kRefused);
   EXPECT_EQ(store.ReadContent("a"), (std::vector<uint8_t>{'2', '2'}));
   EXPECT_FALSE(store.ReadContent("b"));
+
+  // A file beyond the store's byte capacity is refused too.
+  VirtualFileStore small(5, 4);
+  const std::vector<uint8_t> big = Block(1, "c", 5, "12345");
+  EXPECT_EQ(HandleCopyData(kCopyDataAddFile, big.data(), big.size(), small), CopyDataResult::kRefused);
+  EXPECT_EQ(small.Count(), 0u);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include "skins/border_scheme.h"
 #include "skins/frame_scheme.h"
@@ -122,18 +123,18 @@ TEST(FrameScheme, ReadsBskSlotsAndRejectsForeignFiles) {
 }
 
 TEST(ImageDecode, BitmapsAndJpegsDecodeAndDamageIsRefused) {
-  auto bmp = DecodeBmp(Bmp24());
+  auto bmp = DecodeBmp(Bmp24(), kMaxButtonPicturePixels);
   ASSERT_TRUE(bmp);
   EXPECT_EQ(bmp->pixels, (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
   std::vector<uint8_t> cut = Bmp24();
   cut.resize(cut.size() - 3);
-  EXPECT_FALSE(DecodeBmp(cut));
+  EXPECT_FALSE(DecodeBmp(cut, kMaxButtonPicturePixels));
   std::vector<uint8_t> huge = Bmp24();
   huge[18] = 0xFF; huge[19] = 0xFF; huge[20] = 0xFF; huge[21] = 0x7F;
-  EXPECT_FALSE(DecodeBmp(huge));
+  EXPECT_FALSE(DecodeBmp(huge, kMaxButtonPicturePixels));
 
   const std::vector<uint8_t> jpg = RedJpeg();
-  auto j = DecodeJpeg(jpg);
+  auto j = DecodeJpeg(jpg, kMaxButtonPicturePixels);
   ASSERT_TRUE(j);
   EXPECT_EQ(j->width, 16);
   EXPECT_EQ(j->height, 8);
@@ -141,10 +142,10 @@ TEST(ImageDecode, BitmapsAndJpegsDecodeAndDamageIsRefused) {
   EXPECT_LT(j->pixels[0] & 0xFFFF, 0x1010u);
   for (size_t cut_at : {size_t{0}, size_t{3}, jpg.size() / 2}) {
     std::vector<uint8_t> part(jpg.begin(), jpg.begin() + static_cast<std::ptrdiff_t>(cut_at));
-    auto r = DecodeJpeg(part);  // decoded as far as it goes, or refused; never a crash
+    auto r = DecodeJpeg(part, kMaxButtonPicturePixels);  // decoded as far as it goes, or refused; never a crash
     if (r) EXPECT_EQ(r->pixels.size(), 16u * 8u);
   }
-  EXPECT_FALSE(DecodeJpeg(std::vector<uint8_t>{'n', 'o', 't', ' ', 'j', 'p', 'g'}));
+  EXPECT_FALSE(DecodeJpeg(std::vector<uint8_t>{'n', 'o', 't', ' ', 'j', 'p', 'g'}, kMaxButtonPicturePixels));
 }
 
 namespace {
@@ -208,7 +209,7 @@ TEST(ImageDecode, EncodedBitmapsDecodeToTheSamePixelsAndClaimsAreCheckedFirst) {
   Image odd{3, 2, {0x010203, 0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F, 0x102030}};  // rows padded to 12 bytes
   const std::vector<uint8_t> bmp = EncodeBmp(odd);
   EXPECT_EQ(bmp.size(), 54u + 2 * 12);
-  const auto back = DecodeBmp(bmp);
+  const auto back = DecodeBmp(bmp, kMaxButtonPicturePixels);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->pixels, odd.pixels);
   EXPECT_TRUE(EncodeBmp(Image{}).empty());
@@ -259,7 +260,7 @@ TEST(BorderScheme, WrittenSchemesReadBackWithEveryPictureAndSetting) {
   blocks.insert(blocks.end(), {1, 0, 0, 0, 2, 0, 0, 0, 0});
   s = Sentinel();
   ASSERT_EQ(ReadBorderScheme(blocks, s), std::nullopt);
-  EXPECT_EQ(s.pictures[0].pixels, DecodeBmp(bmp)->pixels);
+  EXPECT_EQ(s.pictures[0].pixels, DecodeBmp(bmp, kMaxButtonPicturePixels)->pixels);
   for (int i = 1; i < kFramePictureCount; ++i) EXPECT_EQ(s.pictures[i].width, 0) << kFramePictureNames[i];
   EXPECT_EQ(s.transparent_colour, 1);
   EXPECT_FALSE(s.transparent);
@@ -382,4 +383,138 @@ TEST(FrameScheme, WrittenBskReadsBackSlotForSlot) {
   // The empty slots are the four zero bytes of an empty name, nothing more.
   EXPECT_EQ(bsk.size(), 12 + frame.size() + 9 * 4 + (4 + 7 + 4 + Bmp24().size()) + (4 + 10 + 4 + RedJpeg().size()) +
                             (4 + 5 + 4 + 4));
+}
+
+namespace {
+
+// A 1-bit bitmap of width x height with all its (zero) pixel rows present.
+std::vector<uint8_t> Bmp1Bit(int32_t width, int32_t height) {
+  std::vector<uint8_t> b = {'B', 'M'};
+  const uint32_t stride = (static_cast<uint32_t>(width) + 31) / 32 * 4;
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 14 + 40 + 8);
+  Put32(b, 40); Put32(b, static_cast<uint32_t>(width)); Put32(b, static_cast<uint32_t>(height));
+  b.insert(b.end(), {1, 0, 1, 0});
+  for (int i = 0; i < 6; ++i) Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 0xFFFFFF);
+  b.resize(b.size() + static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+  return b;
+}
+
+// A progressive JPEG of width x height with full-resolution colour, the
+// kind whose decoder keeps every coefficient of the picture.
+std::vector<uint8_t> ProgressiveJpeg(int width, int height) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr e{};
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(width);
+  c.image_height = static_cast<JDIMENSION>(height);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  while (c.next_scanline < c.image_height) {
+    for (int x = 0; x < width * 3; ++x) row[x] = static_cast<uint8_t>(x * 7 + c.next_scanline * 3);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::vector<uint8_t> v(out, out + size);
+  jpeg_destroy_compress(&c);
+  free(out);
+  return v;
+}
+
+}  // namespace
+
+// A few hundred bytes of JPEG, or a 1-bit bitmap that zlib stores in a few
+// KiB, may claim 16384 x 16384 pixels (a GiB of decoded picture): every
+// budget a caller gives refuses them on the header.
+TEST(ImageDecode, HugeClaimsAreRefusedOnTheHeaderUnderEveryBudget) {
+  const std::vector<uint8_t> jpeg = JpegClaiming(16384, 16384);
+  EXPECT_LT(jpeg.size(), 1000u);
+  const std::vector<uint8_t> bmp = Bmp1Bit(16384, 16384);
+  uLongf packed = compressBound(static_cast<uLong>(bmp.size()));
+  std::vector<uint8_t> z(packed);
+  ASSERT_EQ(compress2(z.data(), &packed, bmp.data(), static_cast<uLong>(bmp.size()), 9), Z_OK);
+  EXPECT_LT(packed, 64u * 1024);
+  for (uint64_t budget : {kMaxButtonPicturePixels, kMaxSchemePixels}) {
+    EXPECT_FALSE(DecodeJpeg(jpeg, budget)) << budget;
+    EXPECT_FALSE(DecodeBmp(bmp, budget)) << budget;
+  }
+  // The same kind of bitmap within the budget decodes.
+  const auto small = DecodeBmp(Bmp1Bit(1024, 1024), kMaxButtonPicturePixels);
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->pixels.size(), 1024u * 1024u);
+}
+
+// libjpeg's working memory is held to a multiple of the pixel budget, and
+// that multiple leaves room for a progressive picture at the budget itself.
+TEST(ImageDecode, ProgressiveJpegsDecodeUpToTheirBudget) {
+  const std::vector<uint8_t> jpeg = ProgressiveJpeg(1024, 1024);
+  const auto image = DecodeJpeg(jpeg, kMaxButtonPicturePixels);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 1024);
+  EXPECT_FALSE(DecodeJpeg(jpeg, kMaxButtonPicturePixels - 1));
+}
+
+namespace {
+
+// An icon file with one picture: a bitmap header claiming width x height
+// (the header counts colour and mask rows) over `bytes` bytes of bits.
+std::vector<uint8_t> Icon(int32_t width, int32_t height, uint16_t bpp, size_t bits) {
+  std::vector<uint8_t> i = {0, 0, 1, 0, 1, 0, static_cast<uint8_t>(width), static_cast<uint8_t>(height), 0, 0, 1, 0};
+  i.push_back(static_cast<uint8_t>(bpp));
+  i.push_back(0);
+  Put32(i, static_cast<uint32_t>(40 + bits));
+  Put32(i, 22);
+  Put32(i, 40); Put32(i, static_cast<uint32_t>(width)); Put32(i, static_cast<uint32_t>(2 * height));
+  i.insert(i.end(), {1, 0, static_cast<uint8_t>(bpp), 0});
+  for (int k = 0; k < 6; ++k) Put32(i, 0);
+  i.resize(i.size() + bits, 0x5A);
+  return i;
+}
+
+}  // namespace
+
+TEST(ImageDecode, IconPicturesAreCheckedBeforeTheSystemDecodesThem) {
+  // 16 x 16 at 32 bits: 1024 bytes of colour, 64 of mask.
+  const auto good = FirstIconPicture(Icon(16, 16, 32, 1024 + 64), kMaxButtonPicturePixels);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->offset, 22u);
+  EXPECT_EQ(good->size, 40u + 1024 + 64);
+  EXPECT_EQ(good->width, 16);
+
+  std::vector<uint8_t> png = Icon(0, 0, 32, 40);
+  const uint8_t ihdr[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                          0, 0, 1, 0, 0, 0, 1, 0};  // 256 x 256
+  std::copy(std::begin(ihdr), std::end(ihdr), png.begin() + 22);
+  EXPECT_TRUE(FirstIconPicture(png, kMaxButtonPicturePixels));
+  std::vector<uint8_t> huge_png = png;
+  huge_png[22 + 16] = 0x40;  // 1073741824 + 256 wide
+  EXPECT_FALSE(FirstIconPicture(huge_png, kMaxButtonPicturePixels));
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> icon;
+  };
+  std::vector<uint8_t> outside = Icon(16, 16, 32, 1024 + 64);
+  outside[18] = 0xFF;  // data offset past the file
+  const Case refused[] = {
+      {"a header claiming 16384 x 16384 over a few bytes", Icon(16384, 16384, 1, 64)},
+      {"a claim beyond the budget with all its bits", Icon(2048, 1024, 1, (256 + 256) * 1024)},
+      {"the mask rows missing", Icon(16, 16, 32, 1024)},
+      {"data outside the file", outside},
+      {"no icon", Bmp24()},
+  };
+  for (const Case& c : refused) EXPECT_FALSE(FirstIconPicture(c.icon, kMaxButtonPicturePixels)) << c.what;
 }

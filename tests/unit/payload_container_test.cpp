@@ -11,6 +11,7 @@
 #include "base/engine_ids.h"
 #include "payload/container_format.h"
 #include "payload/exe_appender.h"
+#include "payload/header_scan.h"
 #include "payload/pe_layout.h"
 #include "payload/session_writer.h"
 #include "pe_test_image.h"
@@ -494,4 +495,186 @@ TEST(PayloadContainer, ExtractsRealFilesWithTheirTimesAndAppendsSessions) {
   ::stat((dir / "out" / "movie.swf").c_str(), &b);
   EXPECT_EQ(a.st_mtim.tv_sec, b.st_mtim.tv_sec);
   fs::remove_all(dir);
+}
+
+namespace {
+
+// Extracts session "S" onto a memory file system below T:\rt\; the error
+// text, empty when the extraction went through.
+std::string ExtractOnto(std::vector<uint8_t>& file, MemoryFileSystem& fs) {
+  MemorySource src(file, "demo.exe");
+  TLoxExeAppender r;
+  r.SetSource(&src);
+  r.SetFileSystem(&fs);
+  r.ExtractPath = "T:\\rt\\";
+  try {
+    r.ExtractSession("S");
+  } catch (const PayloadError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+// A hostile container may declare anything: the reader writes no more than
+// the trailer's total, nor more than kMaxExtractExpansion times the file's
+// size, and stops at the entry that would go beyond either before creating it.
+TEST(PayloadContainer, ExtractionStaysWithinItsBudget) {
+  EXPECT_EQ(ExtractBudget(100, 10), 100u);
+  EXPECT_EQ(ExtractBudget(1u << 30, 1000), 1000 * kMaxExtractExpansion);
+  EXPECT_EQ(ExtractBudget(5, UINT64_MAX), 5u);
+
+  // Two entries whose sizes add up to more than the trailer declares.
+  std::vector<uint8_t> file = Exe();
+  AppendSession(file, "S", {{"a", "", "", Bytes(3000)}, {"b", "", "", Bytes(3000)}});
+  const size_t t = file.size() - kTrailerSize;
+  Put32(file, t + 20, 5000);
+  Resign(file, t);
+  MemoryFileSystem declared;
+  EXPECT_EQ(ExtractOnto(file, declared), "Extract error on T:\\rt\\b");
+  EXPECT_EQ(declared.files.size(), 1u);
+  EXPECT_EQ(declared.files["T:\\rt\\a"].data, Bytes(3000));
+
+  // 64 MiB of zeros deflate to about 64 KiB: far beyond 64 times the file.
+  const uint32_t big = 64u << 20;
+  std::vector<uint8_t> bomb = OneEntrySession(Deflated(std::vector<uint8_t>(big)), big);
+  ASSERT_LT(bomb.size() * kMaxExtractExpansion, big);
+  MemoryFileSystem flooded;
+  EXPECT_EQ(ExtractOnto(bomb, flooded), "Extract error on T:\\rt\\a");
+  EXPECT_TRUE(flooded.files.empty());
+  EXPECT_TRUE(flooded.removed.empty());  // refused before the file was made
+
+  // Within both budgets the same kind of item extracts.
+  const uint32_t fits = static_cast<uint32_t>(Exe().size() * kMaxExtractExpansion);
+  std::vector<uint8_t> dense = OneEntrySession(Deflated(std::vector<uint8_t>(fits)), fits);
+  MemoryFileSystem fine;
+  EXPECT_EQ(ExtractOnto(dense, fine), "");
+  EXPECT_EQ(fine.files["T:\\rt\\a"].data.size(), fits);
+}
+
+TEST(PayloadContainer, SessionsOfTooManyEntriesAreRefusedBeforeAnythingIsWritten) {
+  std::vector<uint8_t> file = Exe();
+  AppendSession(file, "S", {{"a", "", "", Bytes(200)}, {"b", "", "", Bytes(200)}});
+  const size_t t = file.size() - kTrailerSize;
+  Put32(file, t + 12, kMaxSessionEntries + 1);
+  Resign(file, t);
+  MemoryFileSystem fs;
+  EXPECT_EQ(ExtractOnto(file, fs), "File prefix format error on extract from demo.exe");
+  EXPECT_TRUE(fs.files.empty());
+}
+
+namespace {
+
+constexpr uint8_t kMagicBytes[4] = {0xA3, 0x61, 0x4A, 0x6A};
+
+// The first-entry search as the reader once made it: a fresh 796-byte read
+// at every magic found, and 3 bytes back when none is in the buffer.
+std::optional<uint64_t> ResyncByRereading(ByteSource& src, uint64_t pos) {
+  const uint64_t size = src.Size();
+  HeaderBytes buf;
+  size_t n = src.ReadAt(pos, buf.data(), buf.size());
+  for (;;) {
+    const uint8_t* from = buf.data() + std::min<size_t>(n, 1);
+    const uint8_t* stop = buf.data() + n;
+    const uint8_t* hit = std::search(from, stop, std::begin(kMagicBytes), std::end(kMagicBytes));
+    const uint64_t next = hit != stop ? pos + static_cast<size_t>(hit - buf.data()) : n > 3 ? pos + n - 3 : pos + n;
+    if (next <= pos || size == 0 || next >= size - 1) return std::nullopt;
+    pos = next;
+    n = src.ReadAt(pos, buf.data(), buf.size());
+    if (n == buf.size() && DecodeHeader(buf)) return pos;
+  }
+}
+
+void Insert(std::vector<uint8_t>& v, size_t at, std::span<const uint8_t> bytes) {
+  if (v.size() < at + bytes.size()) v.resize(at + bytes.size());
+  std::copy(bytes.begin(), bytes.end(), v.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
+// The one-pass search finds the same first header as the rereading one on
+// every input: false and split magics, damaged and truncated headers, a
+// header at the start position itself or flush with the end of the file.
+TEST(PayloadContainer, FirstHeaderSearchAgreesWithRereadingOnCraftedInputs) {
+  const HeaderBytes good = EncodeHeader({"m", "", "", 10, 10, 0});
+  HeaderBytes bad_sum = good;
+  bad_sum[788] ^= 1;
+  HeaderBytes no_magic2 = good;
+  no_magic2[795] ^= 1;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint64_t start;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, std::vector<uint8_t> v, uint64_t start = 0) {
+    cases.push_back({what, std::move(v), start});
+  };
+  std::vector<uint8_t> v(3000, 0x11);
+  Insert(v, 1000, good);
+  add("junk then a header", v);
+  add("a header at the start position is skipped", v, 1000);
+  add("start just before the header", v, 999);
+  add("start past the header", v, 1001);
+  std::vector<uint8_t> false_magics;
+  for (int i = 0; i < 1000; ++i) false_magics.insert(false_magics.end(), std::begin(kMagicBytes), std::end(kMagicBytes));
+  Insert(false_magics, false_magics.size() + 1, good);
+  add("a false magic every 4 bytes", false_magics);
+  for (size_t split : {793, 794, 795, 796, 797, 1589}) {
+    std::vector<uint8_t> s(split + 2000, 0);
+    Insert(s, split, good);
+    add("a header across a read boundary", s);
+  }
+  std::vector<uint8_t> damaged(4000, 0x22);
+  Insert(damaged, 10, bad_sum);
+  Insert(damaged, 900, no_magic2);
+  Insert(damaged, 1800, good);
+  add("damaged headers before a good one", damaged);
+  std::vector<uint8_t> flush(500, 0);
+  Insert(flush, 500, good);
+  add("a header flush with the end", flush);
+  std::vector<uint8_t> short_by_one = flush;
+  short_by_one.pop_back();
+  add("a header cut off by one byte", short_by_one);
+  add("start at the last byte", flush, flush.size() - 1);
+  add("start beyond the end", flush, flush.size() + 5);
+  add("an empty file", {});
+  std::vector<uint8_t> twice(2500, 0x33);
+  Insert(twice, 3, good);
+  Insert(twice, 1200, good);
+  add("two headers", twice);
+
+  // Random files of magics, headers and pieces of both.
+  std::mt19937 rng(7);
+  for (int n = 0; n < 300; ++n) {
+    std::vector<uint8_t> r;
+    while (r.size() < 6000) {
+      switch (rng() % 6) {
+        case 0: r.insert(r.end(), std::begin(kMagicBytes), std::end(kMagicBytes)); break;
+        case 1: r.insert(r.end(), std::begin(kMagicBytes), std::begin(kMagicBytes) + 1 + rng() % 3); break;
+        case 2: if (rng() % 8 == 0) r.insert(r.end(), good.begin(), good.end()); break;
+        case 3: r.insert(r.end(), bad_sum.begin(), bad_sum.begin() + static_cast<std::ptrdiff_t>(rng() % 796)); break;
+        default: r.push_back(static_cast<uint8_t>(rng()));
+      }
+    }
+    add("random", std::move(r), rng() % 3000);
+  }
+  // Files longer than the one-pass search's buffer, with the header placed
+  // around where it refills.
+  for (int n = 0; n < 12; ++n) {
+    std::vector<uint8_t> r(200000);
+    for (uint8_t& b : r) b = rng() % 4 ? static_cast<uint8_t>(rng()) : kMagicBytes[rng() % 4];
+    Insert(r, 65536 + 796 * (n % 3) - 6 + static_cast<size_t>(n), good);
+    add("long", std::move(r), n % 5);
+  }
+
+  int found = 0;
+  for (Case& c : cases) {
+    MemorySource src(c.bytes);
+    const std::optional<uint64_t> expected = ResyncByRereading(src, c.start);
+    EXPECT_EQ(FindHeaderAfter(src, c.start), expected) << c.what << " from " << c.start;
+    found += expected.has_value();
+  }
+  EXPECT_GT(found, 100);  // the table exercises both outcomes
 }

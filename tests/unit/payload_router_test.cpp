@@ -228,3 +228,26 @@ TEST(PayloadRouter, HostileNamesAndTagsAreSkippedAndTheRunGoesOn) {
   EXPECT_EQ(g.router.installer_path, "");
   EXPECT_TRUE(g.fs.files.empty());
 }
+
+// Each tag folder is created once however many items it holds, and no more
+// than kMaxTagFolders distinct ones are made: the items of further folders
+// are not written, while items of folders already made still are.
+TEST(PayloadRouter, TagFoldersAreCreatedOnceAndCapped) {
+  std::vector<std::pair<std::string, std::string>> items;
+  for (size_t i = 0; i <= kMaxTagFolders; ++i) items.emplace_back("f" + std::to_string(i), "d" + std::to_string(i));
+  items.emplace_back("again", "d0");
+  Fixture f(items);
+  f.Pass(RouterMode::kSecondPass);
+  EXPECT_EQ(f.folders.trees.size(), kMaxTagFolders);
+  EXPECT_EQ(f.router.created_tag_folders.size(), kMaxTagFolders);
+  EXPECT_EQ(f.router.created_tag_folders.back(), "d" + std::to_string(kMaxTagFolders - 1));
+  EXPECT_EQ(f.fs.files.count("T:\\Krx_Rt\\d" + std::to_string(kMaxTagFolders) + "\\f" + std::to_string(kMaxTagFolders)), 0u);
+  EXPECT_EQ(f.fs.files.at("T:\\Krx_Rt\\d0\\again"), "content of again");
+  EXPECT_EQ(f.router.extracted_files.size(), kMaxTagFolders + 1);
+
+  // The lists start afresh: a second pass creates its folders again.
+  f.router.ClearLists();
+  f.folders.trees.clear();
+  f.Pass(RouterMode::kSecondPass);
+  EXPECT_EQ(f.folders.trees.size(), kMaxTagFolders);
+}

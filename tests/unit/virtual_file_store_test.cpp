@@ -236,6 +236,28 @@ TEST(VirtualFileStore, FullStoreIgnoresNewNamesButStillReplaces) {
   EXPECT_EQ(VirtualFileStore(kMaxVirtualFiles + 5).Capacity(), kMaxVirtualFiles);
 }
 
+// The contents together stay within the byte capacity: an add that would go
+// beyond it is refused and changes nothing, a replacement counts only its new
+// content, and deleting frees its bytes.
+TEST(VirtualFileStore, ByteCapacityRefusesWhatWouldNotFit) {
+  VirtualFileStore store(10, 10);
+  EXPECT_TRUE(store.AddOrReplace("a", Bytes("123456")));
+  EXPECT_FALSE(store.AddOrReplace("b", Bytes("12345")));
+  EXPECT_EQ(store.Count(), 1u);
+  EXPECT_TRUE(store.AddOrReplace("b", Bytes("1234")));  // exactly full
+  EXPECT_EQ(store.BytesHeld(), 10u);
+  EXPECT_TRUE(store.AddOrReplace("c", {}));  // an empty file still fits
+  EXPECT_FALSE(store.AddOrReplace("d", Bytes("x")));
+  EXPECT_FALSE(store.AddOrReplace("A", Bytes("1234567")));  // 7 + 4 > 10: the old content stays
+  EXPECT_EQ(store.ReadContent("a"), Bytes("123456"));
+  EXPECT_TRUE(store.AddOrReplace("A", Bytes("12")));
+  EXPECT_EQ(store.BytesHeld(), 6u);
+  EXPECT_EQ(store.RenameOrDelete("b", ""), kStoreDone);
+  EXPECT_EQ(store.BytesHeld(), 2u);
+  EXPECT_TRUE(store.AddOrReplace("e", Bytes("12345678")));
+  EXPECT_EQ(VirtualFileStore(1, kMaxVirtualBytes + 1).ByteCapacity(), kMaxVirtualBytes);
+}
+
 // The store's behaviour is defined on a flat list searched linearly: the last
 // equal name for add, read and rename, the first from index 0 for the open
 // lookup. This model is that list; random operations on both must agree in

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "payload/exe_appender.h"
 #include "payload/pe_layout.h"
 
 namespace runvex::builder {
@@ -83,6 +84,10 @@ ContainerReport WalkContainer(ByteSource& src, bool check_data) {
   if (report.certificate_table && report.container_end == size)
     report.notes.push_back("the certificate table lies before the payload: the signature does not cover it");
 
+  // What the walk inflates stays within what the engine's reader would
+  // write from this file: a hostile file cannot make verify inflate
+  // gigabytes, and an entry beyond that budget is a fault of its own.
+  uint64_t inflate_left = payload::ExtractBudget(UINT64_MAX, size);
   while (trailer) {
     SessionReport s;
     s.trailer = *trailer;
@@ -102,6 +107,7 @@ ContainerReport WalkContainer(ByteSource& src, bool check_data) {
     // Entries.
     uint64_t pos = static_cast<uint64_t>(s.first_entry);
     uint64_t total = 0;
+    uint64_t session_left = payload::ExtractBudget(trailer->total_uncompressed, size);
     bool broken = false;
     for (uint32_t i = 0; i < trailer->entry_count && !broken; ++i) {
       EntryReport e;
@@ -128,7 +134,13 @@ ContainerReport WalkContainer(ByteSource& src, bool check_data) {
       } else if (!e.compressed && header->stored_size != header->uncompressed_size) {
         report.faults.push_back(entry + ": raw data of " + std::to_string(header->stored_size) + " bytes for a size of " +
                                 std::to_string(header->uncompressed_size));
+      } else if (check_data && header->uncompressed_size > std::min(session_left, inflate_left)) {
+        report.faults.push_back(entry + " \"" + header->name + "\": its " + std::to_string(header->uncompressed_size) +
+                                " bytes go beyond what the engine extracts from this session (the trailer's total, "
+                                "at most " + std::to_string(payload::kMaxExtractExpansion) + " times the file's size)");
       } else if (check_data && e.compressed) {
+        session_left -= header->uncompressed_size;
+        inflate_left -= header->uncompressed_size;
         const int64_t got = InflatedSize(src, data_at, header->stored_size, header->uncompressed_size);
         if (got != static_cast<int64_t>(header->uncompressed_size))
           report.faults.push_back(entry + " \"" + header->name + "\": the zlib data does not inflate to exactly " +
@@ -136,6 +148,8 @@ ContainerReport WalkContainer(ByteSource& src, bool check_data) {
         else
           e.data_checked = true;
       } else if (check_data) {
+        session_left -= header->uncompressed_size;
+        inflate_left -= header->uncompressed_size;
         e.data_checked = true;
       }
       total += header->uncompressed_size;

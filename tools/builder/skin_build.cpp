@@ -145,14 +145,20 @@ void SkinLoader::LoadFramePicture(int index, const toml::node& n) {
   const bool jpeg = ext == ".jpg" || ext == ".jpeg";
   if (!jpeg && ext != ".bmp") Fail(LineOf(n), key + ": " + Quoted(path) + " is neither a .bmp nor a .jpg/.jpeg file");
   std::vector<uint8_t> bytes = ReadPicture(n, key, path);
-  auto image = jpeg ? skins::DecodeJpeg(bytes) : skins::DecodeBmp(bytes);
-  if (!image) Fail(LineOf(n), key + ": " + Quoted(path) + " is not a readable " + (jpeg ? "JPEG picture" : "bitmap"));
-  pixels_ += image->pixels.size();
-  if (pixels_ > skins::kMaxSchemePixels) {
-    Fail(LineOf(n), key + ": " + Quoted(path) + " (" + std::to_string(image->width) + " x " +
-                        std::to_string(image->height) + ") takes the frame pictures beyond the " +
+  const std::string unreadable = key + ": " + Quoted(path) + " is not a readable " + (jpeg ? "JPEG picture" : "bitmap");
+  // The size the picture claims is checked against what the scheme has left
+  // before anything is decoded.
+  const auto claim = jpeg ? skins::JpegHeaderSize(bytes) : skins::BmpHeaderSize(bytes);
+  if (!claim || claim->width <= 0 || claim->height <= 0) Fail(LineOf(n), unreadable);
+  if (uint64_t(uint32_t(claim->width)) * uint32_t(claim->height) > skins::kMaxSchemePixels - pixels_) {
+    Fail(LineOf(n), key + ": " + Quoted(path) + " (" + std::to_string(claim->width) + " x " +
+                        std::to_string(claim->height) + ") takes the frame pictures beyond the " +
                         std::to_string(skins::kMaxSchemePixels) + " pixels a scheme may hold");
   }
+  auto image = jpeg ? skins::DecodeJpeg(bytes, skins::kMaxSchemePixels - pixels_)
+                    : skins::DecodeBmp(bytes, skins::kMaxSchemePixels - pixels_);
+  if (!image) Fail(LineOf(n), unreadable);
+  pixels_ += image->pixels.size();
   pictures_[index] = std::move(*image);
   picture_line_[index] = LineOf(n);
   files_.pictures[index] = {std::move(bytes), jpeg};
@@ -168,17 +174,27 @@ void SkinLoader::LoadButton(int slot, const toml::node& n) {
   if (ext == ".bmp") {
     class_name = "TBitmap";
     bytes = ReadPicture(n, key, path);
-    readable = skins::DecodeBmp(bytes).has_value();
+    readable = skins::DecodeBmp(bytes, skins::kMaxButtonPicturePixels).has_value();
   } else if (ext == ".jpg" || ext == ".jpeg") {
     class_name = "TJPEGImage";
     bytes = ReadPicture(n, key, path);
-    readable = skins::DecodeJpeg(bytes).has_value();
+    readable = skins::DecodeJpeg(bytes, skins::kMaxButtonPicturePixels).has_value();
   } else if (ext == ".ico") {
     class_name = "TIcon";
     bytes = ReadPicture(n, key, path);
     readable = IconSize(bytes).has_value();
   } else {
     Fail(LineOf(n), key + ": " + Quoted(path) + " is not a .bmp, .jpg/.jpeg or .ico file");
+  }
+  if (!readable && class_name != "TIcon") {
+    // The engine shows no button picture beyond its budget: say so rather than "not readable".
+    const auto claim = class_name == "TBitmap" ? skins::BmpHeaderSize(bytes) : skins::JpegHeaderSize(bytes);
+    if (claim && claim->width > 0 && claim->height > 0 &&
+        uint64_t(uint32_t(claim->width)) * uint32_t(claim->height) > skins::kMaxButtonPicturePixels) {
+      Fail(LineOf(n), key + ": " + Quoted(path) + " (" + std::to_string(claim->width) + " x " +
+                          std::to_string(claim->height) + ") is larger than the " +
+                          std::to_string(skins::kMaxButtonPicturePixels) + " pixels a button picture may hold");
+    }
   }
   if (!readable) Fail(LineOf(n), key + ": " + Quoted(path) + " is not a readable " + class_name.substr(1) + " picture");
   slots_[slot] = skins::SlotImage{class_name, std::move(bytes)};
