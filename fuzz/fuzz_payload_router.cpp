@@ -96,7 +96,8 @@ struct CountingFiles : FileSystem {
 
 const char* const kTags[] = {kTagIni, kTagMovie, kTagInstaller, kTagHookLibrary, kTagAudio, kTagCursor,
                              ":FrameScheme:", ":InMemoryFile:", ":ButtonStream:003", ":ButtonStream:012",
-                             ":ButtonStream:x", "KESTRIX.tool", "", ".", "data", "data\\img", "a/b\\"};
+                             ":ButtonStream:x", "KESTRIX.tool", "", ".", "data", "data\\img", "a/b\\",
+                             kTagFlashControl, kTagFlashControlAlways};
 
 // The container the input describes.
 std::vector<uint8_t> Build(FuzzedDataProvider& in) {
@@ -160,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PayloadRouter router(folders);
   router.SetTempFolder(kTempFolder);
   router.SetHookLibraryWanted(hook_wanted);
-  for (RouterMode mode :
-       {RouterMode::kFirstPass, RouterMode::kScanPass, RouterMode::kInstallerPass, RouterMode::kSecondPass}) {
+  for (RouterMode mode : {RouterMode::kFirstPass, RouterMode::kScanPass, RouterMode::kInstallerPass,
+                          RouterMode::kControlPass, RouterMode::kSecondPass}) {
     if (mode == RouterMode::kSecondPass) router.ClearLists();
     CountingFiles files;
     uint64_t streamed = 0;
@@ -194,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& p : router.companion_folders) MustBeBelow(p);
   for (const auto& [p, tag] : router.companion_files) MustBeBelow(p);
   for (const std::string* p : {&router.hook_library_path, &router.audio_path, &router.cursor_path,
-                               &router.installer_path})
+                               &router.installer_path, &router.control_path})
     if (!p->empty()) MustBeBelow(*p);
   return 0;
 }
