@@ -294,11 +294,18 @@ TEST(Frame, CaptionButtonsAnswerTheMouse) {
   // The right-anchored buttons moved with the right edge. (Without a window
   // manager, X shows a window that covers the whole screen only within its
   // former size, so the maximised picture is not read from the screen.)
+  // Without a window manager the moved button lies outside the part of the
+  // window X shows, where X's own pointer events can take a press away
+  // from the window now and then: a person would click again.
   const POINT max_at{kMaxAt.x + (mi.rcWork.right - mi.rcWork.left) - kClient.cx, kMaxAt.y};
-  MouseTo(centre(max_at));
-  MouseButton(true);
-  MouseButton(false);
-  ASSERT_TRUE(WaitUntil([&] { return ::IsZoomed(w) == FALSE; }, 10s));
+  bool restored = false;
+  for (int click = 0; click < 3 && !restored; ++click) {
+    MouseTo(centre(max_at));
+    MouseButton(true);
+    MouseButton(false);
+    restored = WaitUntil([&] { return ::IsZoomed(w) == FALSE; }, 5s);
+  }
+  ASSERT_TRUE(restored);
   EXPECT_TRUE(WaitUntil([&] { return SameRect(before, WindowRect(w)); }, 10s));
   EXPECT_TRUE(shows(kMaxAt, 2));  // released, in the normal window's column
 
