@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "base/dynamic_api_win.h"
 #include "app/fatal_error_win.h"
 #include "app/lifecycle_win.h"
 #include "app/main_window_win.h"
@@ -51,6 +52,7 @@ int RunMessageLoop(HWND main) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  runvex::win::RestrictLibrarySearch();
   const runvex::app::CommandLine command_line = ReadCommandLine();
   if (command_line.Uninstall()) return 0;  // removing an installation comes with the uninstaller
 

@@ -22,18 +22,23 @@ RuntimeFolder PrepareRuntimeFolder(std::string base, RuntimeFolderSystem& fs) {
   constexpr int kMaxDeletesPerCandidate = 2;
   for (int n = 0; n <= kMaxNumber; ++n) {
     const std::string candidate = base + "Krx_Rt" + (n > 0 ? std::to_string(n) : std::string());
+    // Another run's folder: the next number.
+    if (!fs.TakeMutex(FolderMutexName(candidate))) continue;
     for (int deletes = 0;; ++deletes) {
       const auto created = fs.CreateFolder(candidate);
       if (created == RuntimeFolderSystem::Create::kCreated) {
         return {candidate, n, "_KRX_RT" + (n > 0 ? std::to_string(n) : std::string()), FolderMutexName(candidate)};
       }
-      if (created == RuntimeFolderSystem::Create::kFailed) throw RuntimeFolderError("Can't create dir " + candidate);
-      // It exists: a stale folder is removed and taken again.
-      if (deletes < kMaxDeletesPerCandidate && !fs.MutexExists(FolderMutexName(candidate)) &&
-          fs.AllFilesFree(candidate) && fs.DeleteTree(candidate))
-        continue;
+      if (created == RuntimeFolderSystem::Create::kFailed) {
+        fs.DropMutex();
+        throw RuntimeFolderError("Can't create dir " + candidate);
+      }
+      // It exists without a run: a stale folder is removed and taken again
+      // (a file some program still holds keeps it).
+      if (deletes < kMaxDeletesPerCandidate && fs.AllFilesFree(candidate) && fs.DeleteTree(candidate)) continue;
       break;
     }
+    fs.DropMutex();
   }
   throw RuntimeFolderError("Can't create dir " + base + "Krx_Rt" + std::to_string(kMaxNumber + 1));
 }

@@ -23,10 +23,19 @@ class RuntimeFolderSystem {
  public:
   enum class Create { kCreated, kExists, kFailed };
   virtual ~RuntimeFolderSystem() = default;
+  // A folder only this user (and the system) may use. An existing path, a
+  // link or junction included, is kExists.
   virtual Create CreateFolder(const std::string& path) = 0;
-  virtual bool MutexExists(const std::string& name) = 0;
+  // Takes the named mutex that marks a folder as this run's; false when
+  // another run holds it. Taken before the folder is claimed, so that two
+  // runs never claim one folder.
+  virtual bool TakeMutex(const std::string& name) = 0;
+  // Lets go of the mutex taken last: its folder was passed over.
+  virtual void DropMutex() = 0;
   // Every file below `path` can be opened for exclusive read-write access.
   virtual bool AllFilesFree(const std::string& path) = 0;
+  // Removes the folder and what it holds; links and junctions are removed
+  // themselves, never followed.
   virtual bool DeleteTree(const std::string& path) = 0;
 };
 

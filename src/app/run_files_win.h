@@ -18,12 +18,20 @@ namespace runvex::app {
 class WinRuntimeFolderSystem final : public RuntimeFolderSystem {
  public:
   Create CreateFolder(const std::string& path) override;
-  bool MutexExists(const std::string& name) override;
+  bool TakeMutex(const std::string& name) override;
+  void DropMutex() override { mutex_.Reset(); }
   bool AllFilesFree(const std::string& path) override;
   bool DeleteTree(const std::string& path) override;
+
+  // The mutex of the folder that was claimed.
+  win::KernelHandle TakeHeldMutex() { return std::move(mutex_); }
+
+ private:
+  win::KernelHandle mutex_;
 };
 
-// The user's temporary folder with a trailing "\".
+// The user's temporary folder with a trailing "\". Throws RuntimeFolderError
+// when the system names none.
 std::string UserTempFolder();
 
 class RunFilesWin {

@@ -24,6 +24,7 @@
 #include "base/engine_ids.h"
 #include "base/paths.h"
 #include "base/message_pump_win.h"
+#include "base/sized_text_win.h"
 #include "dialogs/instance_window_win.h"
 #include "dialogs/password_dialog_win.h"
 #include "dialogs/progress_window_win.h"
@@ -278,9 +279,7 @@ void PrepareFolders(TfrmMain& w) {
     w.initial_folder = w.run_files.path();
     ::SetCurrentDirectoryA(w.initial_folder.c_str());
   } else {
-    char cwd[MAX_PATH];
-    const DWORD n = ::GetCurrentDirectoryA(MAX_PATH, cwd);
-    w.initial_folder.assign(cwd, n < MAX_PATH ? n : 0);
+    w.initial_folder = win::CurrentFolder().value_or(std::string());
   }
   w.macro_folders.SetRuntimeFolder(w.run_files.path());
 }

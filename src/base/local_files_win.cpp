@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "base/local_files.h"
+#include "base/sized_text_win.h"
 #include "base/win_handles.h"
 
 namespace runvex {
@@ -66,8 +67,15 @@ class WinTarget final : public TargetFile {
 class WinFileSystem final : public FileSystem {
  public:
   std::unique_ptr<TargetFile> CreateTarget(const std::string& path) override {
-    win::FileHandle f(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Always a new file: one already in the way (a later item of the same
+    // name, or a link someone put there) is removed itself, never written
+    // through.
+    auto create = [&] {
+      return win::FileHandle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    win::FileHandle f = create();
+    if (!f && ::GetLastError() == ERROR_FILE_EXISTS && ::DeleteFileA(path.c_str())) f = create();
     if (!f) throw FileError(Failed("CreateFileA", path));
     return std::make_unique<WinTarget>(std::move(f), path);
   }
@@ -96,14 +104,6 @@ uint64_t LastWriteFiletime(const std::string& path) {
   return static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
 }
 
-std::string CurrentExecutablePath() {
-  std::string buf(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return {};
-    if (n < buf.size()) { buf.resize(n); return buf; }
-    buf.resize(buf.size() * 2);
-  }
-}
+std::string CurrentExecutablePath() { return win::ModulePath().value_or(std::string()); }
 
 }  // namespace runvex

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "base/sized_text_win.h"
 #include "base/win_handles.h"
 
 namespace runvex::commands {
@@ -19,16 +20,7 @@ std::string SpecialFolderPath(int csidl) {
 }
 
 std::string WinMacroFolders::ProgramPath() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);  // cut off: try a larger buffer
-  }
+  return win::ModulePath().value_or(std::string());
 }
 
 std::string WinMacroFolders::SpecialFolder(int csidl) { return SpecialFolderPath(csidl); }

@@ -64,7 +64,7 @@ std::unique_ptr<TfrmProgress> TfrmProgress::Create(HWND owner, const std::string
 void TfrmProgress::Build(const std::string& caption, int left, int top) {
   static const bool registered = [] {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
-    ::InitCommonControlsEx(&icc);
+    if (win::System().InitCommonControlsEx) win::System().InitCommonControlsEx(&icc);
     WNDCLASSEXA form{};
     form.cbSize = sizeof form;
     form.lpfnWndProc = FormProc;

@@ -22,9 +22,11 @@ std::unique_ptr<CarriedControl> CarriedControl::Load(const std::string& path, st
   };
   std::unique_ptr<CarriedControl> c(new CarriedControl());
   c->path_ = path;
-  // The control's own imports resolve beside it first, then in the system
-  // folders; nothing else of the search path is asked.
-  c->module_ = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  // The control's own imports resolve beside it (the run's private folder)
+  // and in the system folder; nothing else of the search path is asked.
+  c->module_ = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!c->module_ && ::GetLastError() == ERROR_INVALID_PARAMETER)  // a system without those flags
+    c->module_ = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!c->module_) return fail("LoadLibraryEx failed with error " + std::to_string(::GetLastError()));
   using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
   const auto get_class_object =

@@ -4,6 +4,7 @@
 
 #include "base/message_pump_win.h"
 #include "base/paths.h"
+#include "base/sized_text_win.h"
 #include "base/win_handles.h"
 #include "flash/install_page.h"
 
@@ -46,10 +47,12 @@ bool WriteNew(const std::string& path, const std::string& content) {
   return ok;
 }
 
-std::string SystemTempFolder() {
-  char buf[MAX_PATH + 1] = {};
-  const DWORD n = ::GetTempPathA(MAX_PATH, buf);
-  return base::WithTrailingSeparator(std::string_view(buf, n <= MAX_PATH ? n : 0));
+// Nothing when the system names no temporary folder: the page is then not
+// written anywhere else.
+std::optional<std::string> SystemTempFolder() {
+  const auto folder = win::TempPath();
+  if (!folder || folder->empty()) return std::nullopt;
+  return base::WithTrailingSeparator(*folder);
 }
 
 }  // namespace
@@ -72,7 +75,9 @@ std::optional<std::string> WriteInstallPage(const std::string& temp_folder, cons
 }
 
 bool RunInstallPage(HINSTANCE instance, const std::function<bool()>& try_create) {
-  const auto page = WriteInstallPage(SystemTempFolder(), ProbeMovieResource(instance));
+  const auto temp = SystemTempFolder();
+  if (!temp) return false;
+  const auto page = WriteInstallPage(*temp, ProbeMovieResource(instance));
   if (!page) return false;
   const std::string parameters = QuoteIfBlank(*page);
   SHELLEXECUTEINFOA run{};

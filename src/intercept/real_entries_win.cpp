@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/dynamic_api_win.h"
 #include "base/win_handles.h"
 
 namespace runvex::intercept {
@@ -15,7 +16,7 @@ bool ResolveRealEntries(int pass) {
   RealEntries& real = Real();
   for (const LibraryImports& lib : LibrariesOfPass(pass)) {
     const bool loaded_before = ::GetModuleHandleA(lib.library) != nullptr;
-    win::Module module(::LoadLibraryA(lib.library));
+    win::Module module(win::LoadSystemLibrary(lib.library));
     if (reinterpret_cast<uintptr_t>(module.Get()) <= 32) {
       module.Release();  // a failure code, not a module
       return false;

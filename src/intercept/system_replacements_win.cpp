@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/code_page_win.h"
+#include "base/sized_text_win.h"
 #include "intercept/guarded_call_win.h"
 #include "intercept/intercept_context_win.h"
 #include "intercept/memory_regions_win.h"
@@ -15,14 +16,7 @@
 namespace runvex::intercept {
 namespace {
 
-std::string CurrentFolder() {
-  const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
-  if (needed == 0) return {};
-  std::string folder(needed, '\0');
-  const DWORD n = ::GetCurrentDirectoryA(needed, folder.data());
-  folder.resize(n < needed ? n : 0);
-  return folder;
-}
+std::string CurrentFolder() { return win::CurrentFolder().value_or(std::string()); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "window/caption_controls_win.h"
 
+#include "base/dynamic_api_win.h"
 #include "skins/image_decode.h"
 
 namespace runvex::window {
@@ -177,8 +178,8 @@ void CaptionControls::Paint(HDC dc) const {
         ::DrawIconEx(dc, b.placed.left, b.placed.top, p.icon, p.width, p.height, 0, nullptr, DI_NORMAL);
       if (!ButtonShown(b) || !p.bitmap || !mem) continue;
       const win::SelectionRestore picture(mem.Get(), p.bitmap.Get());
-      if (b.transparent) {
-        ::TransparentBlt(dc, b.placed.left, b.placed.top, p.width, p.height, mem.Get(), 0, 0, p.width, p.height,
+      if (b.transparent && win::System().TransparentBlt) {
+        win::System().TransparentBlt(dc, b.placed.left, b.placed.top, p.width, p.height, mem.Get(), 0, 0, p.width, p.height,
                          b.transparent_colour);
       } else {
         ::BitBlt(dc, b.placed.left, b.placed.top, p.width, p.height, mem.Get(), 0, 0, SRCCOPY);

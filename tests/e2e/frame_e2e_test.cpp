@@ -275,6 +275,8 @@ TEST(Frame, CaptionButtonsAnswerTheMouse) {
     return ::testing::AssertionFailure() << "shows " << ColourText(ScreenColour(ScreenOf(w, sample)));
   };
   ::SetForegroundWindow(w);
+  // The pointer starts away from the buttons, wherever an earlier test left it.
+  MouseTo(ScreenOf(w, {100, 70}));
   EXPECT_TRUE(shows(kCloseAt, 6));
   EXPECT_TRUE(shows_with_mouse_at(centre(kCloseAt), kCloseAt, 11));   // hover
   EXPECT_TRUE(shows_with_mouse_at(ScreenOf(w, {100, 70}), kCloseAt, 6));  // left again
