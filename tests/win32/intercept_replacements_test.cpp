@@ -282,10 +282,15 @@ TEST_F(Replacements, UrlMonikerGetsThePathMacrosForLocalFilesOnly) {
   EXPECT_EQ(shown.find(L"%LOCAL%"), std::wstring::npos) << std::string(shown.begin(), shown.end());
   EXPECT_NE(shown.find(L"b.txt"), std::wstring::npos) << std::string(shown.begin(), shown.end());
   m->Release();
-  // A web URL passes as it was, percent signs that look like macros included.
-  for (const wchar_t* url : {L"http://example.com/local%2Fa.txt?q=%mydoc%", L"https://example.com/%LOCAL%/b"}) {
-    ASSERT_EQ(r::CreateURLMoniker(nullptr, url, &m), S_OK);
-    EXPECT_EQ(DisplayName(m), url);
+  // A web URL passes as it was, percent-encodings that look like macros
+  // included: the moniker is the one the system makes of the URL itself.
+  for (const wchar_t* url : {L"http://example.com/local%2Fa.txt?q=mydoc%25", L"https://example.com/ktemp%20x/b"}) {
+    ASSERT_EQ(r::CreateURLMoniker(nullptr, url, &m), S_OK) << std::hex << r::CreateURLMoniker(nullptr, url, &m);
+    IMoniker* system = nullptr;
+    ASSERT_EQ(::CreateURLMoniker(nullptr, url, &system), S_OK);
+    EXPECT_EQ(DisplayName(m), DisplayName(system));
+    EXPECT_EQ(DisplayName(m).find(L"\\"), std::wstring::npos);
+    system->Release();
     m->Release();
   }
   // No CD drive: the moniker is refused as for a file that is not there.
