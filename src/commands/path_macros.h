@@ -3,7 +3,9 @@
 // Everything in the path before the macro word is thrown away. The file
 // replacements pass every path the Flash control asks for through Expand; an
 // expanded path goes to the real file function, and "inmem" marks a file that
-// is served from the virtual file store.
+// is served from the virtual file store. A macro whose folder cannot be
+// determined makes the call fail rather than name a file in the root of the
+// current drive.
 //
 // Macro words, in the order they are tried:
 //   "local"     the folder of the engine's executable
