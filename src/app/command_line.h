@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,5 +27,11 @@ struct CommandLine {
 // Splits a Windows command line (after the program name) into arguments with
 // the usual quoting rules.
 std::vector<std::string> SplitArguments(const std::string& command_line);
+
+// One argument written for a command line so that SplitArguments (and the
+// C runtime of the program that receives it) reads it back unchanged: in
+// double quotes, with a quote inside escaped by a backslash and the
+// backslashes before a quote, or before the closing quote, doubled.
+std::string QuoteArgument(std::string_view argument);
 
 }  // namespace runvex::app

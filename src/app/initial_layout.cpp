@@ -1,24 +1,29 @@
 #include "app/initial_layout.h"
 
+#include "base/saturating.h"
 #include "desktop/placement.h"
 
 namespace runvex::app {
 
-Size MovieSize(const flash::MovieHeader& h) { return {(h.xmax - h.xmin) / 20, (h.ymax - h.ymin) / 20}; }
+// Every sum below may meet record fields of any value: the arithmetic is
+// done in 64 bits and saturates back into 32.
+
+Size MovieSize(const flash::MovieHeader& h) {
+  return {Saturated((int64_t{h.xmax} - h.xmin) / 20), Saturated((int64_t{h.ymax} - h.ymin) / 20)};
+}
 
 Size ConfiguredSize(int32_t width, int32_t height, int32_t size_in_percent, const Rect& monitor) {
   if (size_in_percent == 0) return {width, height};
-  return {static_cast<int32_t>(static_cast<int64_t>(monitor.Width()) * width / 100),
-          static_cast<int32_t>(static_cast<int64_t>(monitor.Height()) * height / 100)};
+  return {Saturated(int64_t{monitor.Width()} * width / 100), Saturated(int64_t{monitor.Height()} * height / 100)};
 }
 
 Size FitMovieAspect(Size s, Size movie, Size extra) {
   if (movie.width == 0 || movie.height == 0) return s;
-  const int32_t h = extra.height + MulDivRound(movie.height, s.width - extra.width, movie.width);
+  const int32_t h = SatAdd(extra.height, MulDivRound(movie.height, int64_t{s.width} - extra.width, movie.width));
   if (h < s.height) {
     s.height = h;
   } else {
-    const int32_t w = extra.width + MulDivRound(movie.width, s.height - extra.height, movie.height);
+    const int32_t w = SatAdd(extra.width, MulDivRound(movie.width, int64_t{s.height} - extra.height, movie.height));
     if (w < s.width) s.width = w;
   }
   return s;
@@ -26,20 +31,20 @@ Size FitMovieAspect(Size s, Size movie, Size extra) {
 
 int32_t HorizontalPlacement(int32_t mode, const Rect& r, int32_t width, int32_t window_left) {
   switch (mode) {
-    case 0: return r.left + window_left;
+    case 0: return SatAdd(r.left, window_left);
     case 1: return r.left;
-    case 2: return (r.right + r.left - width) / 2;
-    case 3: return r.right - width;
+    case 2: return Saturated((int64_t{r.right} + r.left - width) / 2);
+    case 3: return SatSub(r.right, width);
     default: return window_left;
   }
 }
 
 int32_t VerticalPlacement(int32_t mode, const Rect& r, int32_t height, int32_t window_top) {
   switch (mode) {
-    case 0: return r.top + window_top;
+    case 0: return SatAdd(r.top, window_top);
     case 1: return r.top;
-    case 2: return (r.bottom + r.top - height) / 2;
-    case 3: return r.bottom - height;
+    case 2: return Saturated((int64_t{r.bottom} + r.top - height) / 2);
+    case 3: return SatSub(r.bottom, height);
     default: return window_top;
   }
 }
@@ -61,7 +66,7 @@ Placement PlaceWindow(const PlacementConfig& c, Size size, const Rect& monitor, 
   }
   const int32_t left = HorizontalPlacement(c.horizontal_position, monitor, size.width, c.window_left);
   const int32_t top = VerticalPlacement(c.vertical_position, monitor, size.height, c.window_top);
-  p.bounds = {left, top, left + size.width, top + size.height};
+  p.bounds = RectAt(left, top, size.width, size.height);
   return p;
 }
 

@@ -5,6 +5,7 @@
 #include "base/engine_ids.h"
 #include "base/message_pump_win.h"
 #include "base/paths.h"
+#include "base/saturating.h"
 #include "base/win_handles.h"
 
 namespace runvex::app {
@@ -56,8 +57,8 @@ void ShowPictureWindow(HINSTANCE instance, HBITMAP bitmap, int32_t seconds, HWND
   ::GetObjectA(bitmap, sizeof bm, &bm);
   RECT desktop{};
   ::GetWindowRect(::GetDesktopWindow(), &desktop);
-  const int left = desktop.left + (desktop.right - desktop.left - bm.bmWidth) / 2;
-  const int top = desktop.top + (desktop.bottom - desktop.top - bm.bmHeight) / 2;
+  const int left = Saturated(desktop.left + (int64_t{desktop.right} - desktop.left - bm.bmWidth) / 2);
+  const int top = Saturated(desktop.top + (int64_t{desktop.bottom} - desktop.top - bm.bmHeight) / 2);
   g_splash_bitmap = bitmap;
   HWND window = ::CreateWindowExA(WS_EX_PALETTEWINDOW, ids::kSplashWindowClass, "", WS_POPUP, left, top, bm.bmWidth,
                                   bm.bmHeight, nullptr, nullptr, instance, nullptr);

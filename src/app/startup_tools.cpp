@@ -1,5 +1,6 @@
 #include "app/startup_tools.h"
 
+#include "app/command_line.h"
 #include "base/ascii_case.h"
 #include "base/paths.h"
 
@@ -25,6 +26,13 @@ ToolCommand SplitToolCommand(const std::string& command) {
            : ext == ".exe" ? ToolCommand::Kind::kProgram
                            : ToolCommand::Kind::kOther;
   return t;
+}
+
+ProgramLaunch LaunchOf(const std::string& runtime_folder, const ToolCommand& tool) {
+  ProgramLaunch launch;
+  launch.application = runtime_folder + "\\" + tool.tool;
+  launch.command_line = QuoteArgument(launch.application) + " " + tool.arguments;
+  return launch;
 }
 
 std::optional<std::string> BeforeShowCommandLine(const std::string& field) {

@@ -21,6 +21,16 @@ struct ToolCommand {
 
 ToolCommand SplitToolCommand(const std::string& command);
 
+// How a program tool starts: its full path in the run-time folder as the
+// program to run, and a command line of that path in quotes (a folder with
+// blanks in its name must not start a program named after its first word),
+// a blank and the arguments as written.
+struct ProgramLaunch {
+  std::string application;
+  std::string command_line;
+};
+ProgramLaunch LaunchOf(const std::string& runtime_folder, const ToolCommand& tool);
+
 // The command line of a "beforeshow=" setting: the rest of its first line when
 // it starts with that word (any case), else nothing.
 std::optional<std::string> BeforeShowCommandLine(const std::string& field);

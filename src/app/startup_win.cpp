@@ -484,11 +484,11 @@ void LayOutWindow(TfrmMain& w) {
     // The movie area becomes exactly the movie's size: the skinned frame's
     // parts and the system's frame go around it.
     const SIZE insets = FrameInsets(w);
-    RECT outer{0, 0, w.movie_size.width + insets.cx, w.movie_size.height + insets.cy};
+    RECT outer{0, 0, SatAdd(w.movie_size.width, insets.cx), SatAdd(w.movie_size.height, insets.cy)};
     ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongA(w.hwnd, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(::GetWindowLongA(w.hwnd, GWL_EXSTYLE)));
-    size = {outer.right - outer.left, outer.bottom - outer.top};
-    const Size frame_extra{size.width - w.movie_size.width, size.height - w.movie_size.height};
+    size = {SatSub(outer.right, outer.left), SatSub(outer.bottom, outer.top)};
+    const Size frame_extra{SatSub(size.width, w.movie_size.width), SatSub(size.height, w.movie_size.height)};
     w.frame_extra = frame_extra;
     if (w.config().CustomWindowSize()) {
       const Size configured =
@@ -517,15 +517,14 @@ void LayOutWindow(TfrmMain& w) {
   } else if (w.state.start_maximized) {
     bounds = mon;
   } else if (w.config().RememberPlacement()) {
-    bounds = {w.config().WindowLeft(), w.config().WindowTop(), w.config().WindowLeft() + size.width,
-              w.config().WindowTop() + size.height};
+    bounds = RectAt(w.config().WindowLeft(), w.config().WindowTop(), size.width, size.height);
   } else {
     const Placement placed = PlaceWindow(pc, size, mon, w.monitor.work);
     bounds = placed.bounds;
     w.state.dock_edge = DockEdgeNumber(placed.dock);
   }
   // Away from an edge the window takes its laid-out size.
-  if (!restored) w.state.floating_rect = {bounds.left, bounds.top, bounds.left + size.width, bounds.top + size.height};
+  if (!restored) w.state.floating_rect = RectAt(bounds.left, bounds.top, size.width, size.height);
   ::MoveWindow(w.hwnd, bounds.left, bounds.top, bounds.Width(), bounds.Height(), FALSE);
   RECT client{};
   ::GetClientRect(w.hwnd, &client);

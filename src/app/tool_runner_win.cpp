@@ -21,19 +21,34 @@ void CallBeforeShow(BeforeShowFn fn, HWND window, const std::string& arguments) 
 
 void RunStartupTool(const std::string& runtime_folder, const std::string& command, HWND window) {
   const ToolCommand tool = SplitToolCommand(command);
-  const std::string path = runtime_folder + "\\" + tool.tool;
   switch (tool.kind) {
     case ToolCommand::Kind::kLibrary: {
-      win::Module library(::LoadLibraryA(path.c_str()));
+      win::Module library(::LoadLibraryA((runtime_folder + "\\" + tool.tool).c_str()));
       if (!library) return;
       if (auto fn = reinterpret_cast<BeforeShowFn>(
               reinterpret_cast<void*>(::GetProcAddress(library.Get(), "BeforeShow"))))
         CallBeforeShow(fn, window, tool.arguments);
       return;
     }
-    case ToolCommand::Kind::kProgram:
-      ::WinExec((path + " " + tool.arguments).c_str(), SW_SHOWNORMAL);
+    case ToolCommand::Kind::kProgram: {
+      // The program is named outright, so that a run-time folder with blanks
+      // in its path cannot start a program named after its first word. Shown
+      // normally; like WinExec, give it up to 30 seconds to come up and wait
+      // no longer.
+      const ProgramLaunch launch = LaunchOf(runtime_folder, tool);
+      std::string command_line = launch.command_line;  // CreateProcessA may write to it
+      STARTUPINFOA startup{};
+      startup.cb = sizeof startup;
+      startup.dwFlags = STARTF_USESHOWWINDOW;
+      startup.wShowWindow = SW_SHOWNORMAL;
+      PROCESS_INFORMATION started{};
+      if (!::CreateProcessA(launch.application.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &startup, &started))
+        return;
+      const win::KernelHandle process(started.hProcess), thread(started.hThread);
+      ::WaitForInputIdle(process.Get(), 30000);
       return;
+    }
     case ToolCommand::Kind::kOther:
       return;
   }

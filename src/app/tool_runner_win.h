@@ -12,7 +12,8 @@ namespace runvex::app {
 // Runs `command` (tool name, a space, arguments) from `runtime_folder`
 // (without a trailing "\"): a ".dll" is loaded, its "BeforeShow" called with
 // a scratch buffer, `window` and the arguments, and unloaded; an ".exe" is
-// started with WinExec, shown normally, without waiting. Errors are swallowed.
+// started by its full path with the path quoted on its command line, shown
+// normally, waiting at most until it is ready for input. Errors are swallowed.
 void RunStartupTool(const std::string& runtime_folder, const std::string& command, HWND window);
 
 }  // namespace runvex::app

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/saturating.h"
+
 namespace runvex {
 
 struct Rect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
-  int32_t Width() const { return right - left; }
-  int32_t Height() const { return bottom - top; }
+  // Saturated: the sides may come from anywhere.
+  int32_t Width() const { return Saturated(int64_t{right} - left); }
+  int32_t Height() const { return Saturated(int64_t{bottom} - top); }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -28,7 +31,15 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
-// round(a * b / c) with halves away from zero; `fallback` when c is 0.
+// The rectangle of `width` x `height` at (left, top); the far sides saturate.
+inline Rect RectAt(int32_t left, int32_t top, int64_t width, int64_t height) {
+  constexpr int64_t kSpan = int64_t{1} << 33;  // beyond any 32-bit distance
+  return {left, top, Saturated(left + std::clamp(width, -kSpan, kSpan)),
+          Saturated(top + std::clamp(height, -kSpan, kSpan))};
+}
+
+// round(a * b / c) with halves away from zero; `fallback` when c is 0. The
+// operands are taken into the 32-bit range first and the result saturates.
 int32_t MulDivRound(int64_t a, int64_t b, int64_t c, int32_t fallback = -1);
 
 // Anchor bits of a caption control.

@@ -47,7 +47,7 @@ std::string PathMacros::MacroFolder(std::size_t macro) {
   }
 }
 
-bool PathMacros::Expand(std::string& path, std::size_t start) {
+PathMacros::Expansion PathMacros::Expand(std::string& path, std::size_t start) {
   const std::size_t from = start == 0 ? 0 : start - 1;
 
   // With a version 6 control, "_25" after a macro word stands for its '%':
@@ -73,18 +73,21 @@ bool PathMacros::Expand(std::string& path, std::size_t start) {
       break;
     }
   }
-  if (macro == kMacroWords.size()) return false;
+  if (macro == kMacroWords.size()) return Expansion::kNone;
 
   std::string rest = path.substr(q + kMacroWords[macro].size() + 1);
   std::replace(rest.begin(), rest.end(), '/', '\\');
   if (macro == kMacroInMem) {
     path = std::move(rest);
-    return false;
+    return Expansion::kInMemory;
   }
+  // Without its folder the path would name a file in the root of the current
+  // drive (or in the current folder); the caller fails the open instead.
   std::string folder = MacroFolder(macro);
-  if (!folder.empty() && (rest.empty() || rest.front() != '\\')) rest.insert(rest.begin(), '\\');
+  if (folder.empty()) return Expansion::kFolderMissing;
+  if (rest.empty() || rest.front() != '\\') rest.insert(rest.begin(), '\\');
   path = std::move(folder) + rest;
-  return true;
+  return Expansion::kRewritten;
 }
 
 }  // namespace runvex::commands

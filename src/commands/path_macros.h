@@ -3,7 +3,9 @@
 // Everything in the path before the macro word is thrown away. The file
 // replacements pass every path the Flash control asks for through Expand; an
 // expanded path goes to the real file function, and "inmem" marks a file that
-// is served from the virtual file store.
+// is served from the virtual file store. A macro whose folder cannot be
+// determined makes the call fail rather than name a file in the root of the
+// current drive.
 //
 // Macro words, in the order they are tried:
 //   "local"     the folder of the engine's executable
@@ -75,12 +77,19 @@ class PathMacros {
   // word then counts as its '%'.
   void SetFlashVersion6OrLater(bool on) { version6_.store(on, std::memory_order_relaxed); }
 
+  // What the expansion made of a path.
+  enum class Expansion {
+    kNone,           // no macro: the path is unchanged apart from the "_25" decoding
+    kInMemory,       // "inmem": the path is cut down to what follows the macro
+    kRewritten,      // a folder macro: the path is the folder followed by the rest
+    kFolderMissing,  // a folder macro whose folder cannot be determined; the
+                     // path stays as the decoding left it, and opening it fails
+  };
+
   // Expands the first macro (in table order) found at or after the 1-based
-  // position `start`. True when a folder macro rewrote `path` to a real path.
-  // False when no macro was found (the path is unchanged apart from the
-  // "_25" decoding) and for "inmem", which cuts the path down to what follows
-  // the macro, every '/' turned into '\'.
-  bool Expand(std::string& path, std::size_t start = 1);
+  // position `start`. The rest after the macro has every '/' turned into
+  // '\'; a folder goes in front of it with one '\' between them.
+  Expansion Expand(std::string& path, std::size_t start = 1);
 
   // The folder a macro word stands for (a MacroIndex); empty for "inmem" and
   // when the folder cannot be determined.

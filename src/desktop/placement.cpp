@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/saturating.h"
+
 namespace runvex::desktop {
 namespace {
 
@@ -57,10 +59,10 @@ Rect PutOnScreen(int64_t left, int64_t top, int64_t width, int64_t height, Size 
 
 Rect DockedBounds(int32_t edge, const Rect& work, int32_t thickness) {
   switch (edge) {
-    case kEdgeLeft: return {work.left, work.top, work.left + thickness, work.bottom};
-    case kEdgeTop: return {work.left, work.top, work.right, work.top + thickness};
-    case kEdgeRight: return {work.right - thickness, work.top, work.right, work.bottom};
-    case kEdgeBottom: return {work.left, work.bottom - thickness, work.right, work.bottom};
+    case kEdgeLeft: return {work.left, work.top, SatAdd(work.left, thickness), work.bottom};
+    case kEdgeTop: return {work.left, work.top, work.right, SatAdd(work.top, thickness)};
+    case kEdgeRight: return {SatSub(work.right, thickness), work.top, work.right, work.bottom};
+    case kEdgeBottom: return {work.left, SatSub(work.bottom, thickness), work.right, work.bottom};
     default: return work;
   }
 }

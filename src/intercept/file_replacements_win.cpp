@@ -47,10 +47,11 @@ files::VirtualFileStore* Store() {
 
 // The common shape of the name-taking functions: a virtual answer when the
 // store has the name, the real function with the rewritten path after a
-// folder macro, else the real function with the caller's own path.
-template <typename Char, typename Real, typename Virtual>
-auto ByName(const Char* name, Real&& real, Virtual&& virtual_answer) {
-  using Result = decltype(real(name));
+// folder macro, `failure` with ERROR_PATH_NOT_FOUND (what the real function
+// answers for a missing folder) when the macro's folder cannot be
+// determined, else the real function with the caller's own path.
+template <typename Char, typename Result, typename Real, typename Virtual>
+Result ByName(const Char* name, Result failure, Real&& real, Virtual&& virtual_answer) {
   if (!name) return real(name);
   return Guarded(
       [&]() -> Result {
@@ -59,6 +60,10 @@ auto ByName(const Char* name, Real&& real, Virtual&& virtual_answer) {
         else narrow = win::Narrow(name);
         const auto prepared = Prepare(narrow);
         if (!prepared) return real(name);
+        if (prepared->missing_folder) {
+          ::SetLastError(ERROR_PATH_NOT_FOUND);
+          return failure;
+        }
         if (prepared->rewritten) {
           if constexpr (sizeof(Char) == 1) {
             return real(prepared->real_path.c_str());
@@ -78,7 +83,8 @@ HANDLE CreateFileBy(Api api, const Char* name, DWORD access, DWORD share, LPSECU
                     DWORD disposition, DWORD flags, HANDLE template_file) {
   const auto real_fn = Real().As<Fn>(api);
   return ByName(
-      name, [&](const Char* path) { return real_fn(path, access, share, security, disposition, flags, template_file); },
+      name, INVALID_HANDLE_VALUE,
+      [&](const Char* path) { return real_fn(path, access, share, security, disposition, flags, template_file); },
       [&](const std::string& lookup) -> std::optional<HANDLE> {
         files::VirtualFileStore* store = Store();
         if (!store || !(access & GENERIC_READ)) return std::nullopt;
@@ -91,7 +97,7 @@ template <typename Char, typename Fn>
 DWORD AttributesBy(Api api, const Char* name) {
   const auto real_fn = Real().As<Fn>(api);
   return ByName(
-      name, [&](const Char* path) { return real_fn(path); },
+      name, DWORD{INVALID_FILE_ATTRIBUTES}, [&](const Char* path) { return real_fn(path); },
       [&](const std::string& lookup) -> std::optional<DWORD> {
         files::VirtualFileStore* store = Store();
         if (store && store->OpenLookup(lookup)) return DWORD{FILE_ATTRIBUTE_READONLY};
@@ -103,7 +109,7 @@ template <typename Char, typename Data, typename Fn>
 HANDLE FindFirstBy(Api api, const Char* name, Data* data) {
   const auto real_fn = Real().As<Fn>(api);
   return ByName(
-      name, [&](const Char* path) { return real_fn(path, data); },
+      name, INVALID_HANDLE_VALUE, [&](const Char* path) { return real_fn(path, data); },
       [&](const std::string& lookup) -> std::optional<HANDLE> {
         files::VirtualFileStore* store = Store();
         if (!store || !RangeWritable(data, sizeof *data)) return std::nullopt;

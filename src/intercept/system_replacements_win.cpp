@@ -1,6 +1,6 @@
 // The replacements outside the file functions: plain pass-throughs, the host
 // program's file name, key state from the held-key set, the custom cursor,
-// path macros in URLs and silenced wave output.
+// path macros in URLs of local files and silenced wave output.
 #include <algorithm>
 #include <cstring>
 
@@ -77,9 +77,17 @@ HRESULT WINAPI CreateURLMoniker(IMoniker* context, LPCWSTR url, IMoniker** monik
   if (!url || !ctx || !ctx->path_macros) return real(context, url, moniker);
   return Guarded(
       [&]() -> HRESULT {
-        std::string text = win::Narrow(url);
-        if (!ctx->path_macros->Expand(text, 1)) return real(context, url, moniker);
-        const std::wstring rewritten = win::Widen(text);
+        const PreparedUrl prepared = PrepareUrl(win::Narrow(url), *ctx->path_macros);
+        switch (prepared.action) {
+          case PreparedUrl::Action::kUnchanged:
+            return real(context, url, moniker);
+          case PreparedUrl::Action::kMissingFolder:
+            // What binding a moniker to a file that is not there reports.
+            return INET_E_RESOURCE_NOT_FOUND;
+          case PreparedUrl::Action::kRewritten:
+            break;
+        }
+        const std::wstring rewritten = win::Widen(prepared.url);
         return real(context, rewritten.c_str(), moniker);
       },
       [&]() -> HRESULT { return real(context, url, moniker); });

@@ -106,14 +106,14 @@ void CaptionControls::Load(const payload::ConfigRecord& config,
     const Picture& first = pictures_[kButtonSlots[b]];
     // The caption-button size when no picture came.
     const int width = first.width > 0 ? first.width : 16, height = first.height > 0 ? first.height : 14;
-    button.design = {c.left, c.top, c.left + width, c.top + height};
+    button.design = RectAt(c.left, c.top, width, height);
   }
 
   const int32_t icon_size = config.IconSize();
   icon_.visible = icon_size > 0 && icon_size <= 16;  // 16 x 16 to 256 x 256
   if (icon_.visible) {
     const int side = icon_size * 16;
-    icon_.design = {config.IconLeft(), config.IconTop(), config.IconLeft() + side, config.IconTop() + side};
+    icon_.design = RectAt(config.IconLeft(), config.IconTop(), side, side);
     icon_handle_ = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON, side, side, 0));
     if (!icon_handle_) icon_handle_ = ::LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
   }
@@ -137,8 +137,7 @@ void CaptionControls::Load(const payload::ConfigRecord& config,
                                        label_font_ ? label_font_.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
       ::GetTextExtentPoint32A(screen.Get(), label_text_.c_str(), static_cast<int>(label_text_.size()), &extent);
     }
-    const int32_t left = config.CaptionLabelLeft(), top = config.CaptionLabelTop();
-    label_.design = {left, top, left + extent.cx, top + extent.cy};
+    label_.design = RectAt(config.CaptionLabelLeft(), config.CaptionLabelTop(), extent.cx, extent.cy);
   }
   active_ = true;
 }
@@ -160,7 +159,7 @@ std::vector<RECT> CaptionControls::PaintedRects() const {
     const ImageButton& b = buttons_[i];
     const Picture& p = ShownPicture(i);
     if (ButtonShown(b) && (p.icon || p.bitmap))
-      rects.push_back({b.placed.left, b.placed.top, b.placed.left + p.width, b.placed.top + p.height});
+      rects.push_back(ToRECT(RectAt(b.placed.left, b.placed.top, p.width, p.height)));
   }
   if (icon_.visible && icon_handle_) rects.push_back(icon_.placed);
   if (LabelShown()) rects.push_back(label_.placed);

@@ -179,10 +179,12 @@ void Painter::PaintCaption(HDC mem, POINT offset) {
   // GDI leaves the alpha byte 0; the controls are solid pictures.
   const Size size = paint_buffer_.size();
   uint32_t* pixels = paint_buffer_.pixels();
-  for (RECT r : rects) {
-    ::OffsetRect(&r, offset.x, offset.y);
-    const LONG left = std::max<LONG>(0, r.left), right = std::min<LONG>(size.width, r.right);
-    const LONG top = std::max<LONG>(0, r.top), bottom = std::min<LONG>(size.height, r.bottom);
+  for (const RECT& r : rects) {
+    // Saturated: a control placed by the record may lie anywhere.
+    const LONG left = std::max<LONG>(0, SatAdd(r.left, offset.x));
+    const LONG right = std::min<LONG>(size.width, SatAdd(r.right, offset.x));
+    const LONG top = std::max<LONG>(0, SatAdd(r.top, offset.y));
+    const LONG bottom = std::min<LONG>(size.height, SatAdd(r.bottom, offset.y));
     for (LONG y = top; y < bottom; ++y) {
       uint32_t* row = pixels + static_cast<size_t>(size.height - 1 - y) * static_cast<size_t>(size.width);
       for (LONG x = left; x < right; ++x) row[x] |= 0xFF000000u;

@@ -2,8 +2,12 @@
 // running copy of a build.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
+#include "app/command_line.h"
+#include "base/ascii_case.h"
 #include "harness_win.h"
 #include "tools/swfmake/movie_builder.h"
 
@@ -116,4 +120,45 @@ TEST(Splash, APictureIsShownThenTheMovieAndAMissingOneIsNamed) {
   ASSERT_TRUE(v);
   ::PostMessageA(v, WM_CLOSE, 0, 0);
   EXPECT_EQ(q.Wait(), 0u);
+}
+
+// The user's temporary folder has a blank in its path, and a program named
+// after the path's first word lies beside it: the "beforeshow=" program still
+// starts from the run-time folder, with its arguments.
+TEST(StartupTools, AProgramStartsFromARunTimeFolderWithBlanksInItsPath) {
+  Scratch s;
+  const fs::path temp = s.dir() / "user temp";
+  fs::create_directories(temp);
+  char self[MAX_PATH];
+  const DWORD n = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const fs::path probe = fs::path(std::string(self, n)).parent_path() / "tool_probe.exe";
+  std::ifstream in(probe, std::ios::binary);
+  const std::vector<uint8_t> program{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(program.empty()) << probe.string();
+  fs::copy_file(probe, s.dir() / "user.exe");  // what an unquoted command line would start
+  const fs::path out = s.dir() / "probe.out";
+  const ScopedEnv tmp("TMP", temp.string()), tmp2("TEMP", temp.string());
+  const ScopedEnv where("RUNVEX_TOOL_PROBE_OUT", out.string());
+
+  const std::vector<uint8_t> r =
+      RecordBuilder().Text(Field::BeforeShowCommand, "beforeshow=probe.exe one \"two three\"").Bytes();
+  Process p = StartProjector(s, r, SmallMovie(), {{"probe.exe", "", program}});
+  HWND w = p.WaitForWindow(ids::kMainWindowClass);
+  ASSERT_TRUE(w);
+  std::string started, command_line;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::ifstream lines(out);
+    std::getline(lines, started);
+    std::getline(lines, command_line);
+    return !command_line.empty();
+  }));
+  const std::string runtime = (temp / "Krx_Rt" / "probe.exe").string();
+  EXPECT_TRUE(runvex::base::AsciiEqualNoCase(started, runtime)) << started;
+  const std::vector<std::string> argv = runvex::app::SplitArguments(command_line);
+  ASSERT_EQ(argv.size(), 3u) << command_line;
+  EXPECT_TRUE(runvex::base::AsciiEqualNoCase(argv[0], started)) << command_line;
+  EXPECT_EQ(argv[1], "one");
+  EXPECT_EQ(argv[2], "two three");
+  ::PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.Wait(), 0u);
 }

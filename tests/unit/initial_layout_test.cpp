@@ -70,3 +70,49 @@ TEST(InitialLayout, ReanchorsCaptionControls) {
   // A zero design size leaves the control where it is.
   EXPECT_EQ(ReanchorControl(button, 0, client, {0, 0}), button);
 }
+
+// Record fields may hold any 32-bit value: sums saturate instead of wrapping
+// round to the other side of the screen.
+TEST(InitialLayout, ExtremeRecordValuesSaturate) {
+  constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  const Rect monitor{1920, 0, 3840, 1080};
+  struct Case {
+    int32_t mode, window_left, width;
+    int32_t left;
+  };
+  const Case cases[] = {
+      {0, kMax, 100, kMax},  {0, kMin, 100, kMin + 1920}, {0, -1920, 100, 0},
+      {2, 0, kMin, static_cast<int32_t>((5760 - int64_t{kMin}) / 2)},{2, 0, kMax, static_cast<int32_t>((5760 - int64_t{kMax}) / 2)},
+      {3, 0, kMin, kMax},    {3, 0, kMax, 3840 - kMax},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HorizontalPlacement(c.mode, monitor, c.width, c.window_left), c.left) << c.mode << " " << c.window_left;
+  EXPECT_EQ(VerticalPlacement(0, monitor, 10, kMax), kMax);
+
+  PlacementConfig pc;
+  pc.window_left = kMax - 50;
+  pc.window_top = 10;
+  EXPECT_EQ(PlaceWindow(pc, {200, 100}, {0, 0, 1024, 768}, {}).bounds, (Rect{kMax - 50, 10, kMax, 110}));
+  PlacementConfig dock;
+  dock.vertical_position = 3;
+  dock.dock_bottom = 1;
+  dock.dock_thickness = kMin;
+  EXPECT_EQ(PlaceWindow(dock, {}, monitor, monitor).bounds, (Rect{1920, kMax, 3840, 1080}));
+
+  EXPECT_EQ(ConfiguredSize(kMax, kMin, 1, {kMin, 0, kMax, 100}), (Size{kMax, kMin}));
+  EXPECT_EQ(FitMovieAspect({kMax, kMax}, {1, kMax}, {0, 0}), (Size{1, kMax}));  // the product saturates
+  EXPECT_EQ(FitMovieAspect({646, 505}, {550, 400}, {6, 25}), (Size{646, 490}));
+  EXPECT_EQ(MulDivRound(INT64_MAX, INT64_MAX, 1), kMax);
+  EXPECT_EQ(MulDivRound(kMin, 3, 2), kMin);
+
+  flash::MovieHeader h;
+  h.xmin = kMin;
+  h.xmax = kMax;
+  EXPECT_EQ(MovieSize(h).width, static_cast<int32_t>((int64_t{kMax} - kMin) / 20));
+
+  EXPECT_EQ(RectAt(kMax - 5, kMin, 16, -16), (Rect{kMax - 5, kMin, kMax, kMin}));
+  EXPECT_EQ((Rect{kMin, 0, kMax, 0}).Width(), kMax);
+  // A right-anchored control against a design size far beyond the client.
+  EXPECT_EQ(ReanchorControl({10, 10, 26, 24}, kAnchorRight | kAnchorTop, {800, 600}, {kMin, 300}).left, kMax);
+  EXPECT_EQ(ReanchorControl({kMax - 4, 0, kMax, 10}, 0, {kMax, 10}, {1, 10}), (Rect{kMax - 2, 0, kMax, 10}));
+}

@@ -9,6 +9,8 @@
 
 using namespace runvex;
 using commands::PathMacros;
+using Expansion = PathMacros::Expansion;
+constexpr Expansion kNone = Expansion::kNone, kInMemory = Expansion::kInMemory, kRewritten = Expansion::kRewritten;
 
 namespace {
 
@@ -69,62 +71,56 @@ TEST(PathMacros, Expansion) {
     bool version6;
     const char* path;
     std::string expanded;
-    bool rewritten;
+    Expansion result;
     size_t start = 1;
   };
   const Case cases[] = {
-      {false, "C:\\Games\\Movie\\%local%/save/a.txt", kEngine + "\\save\\a.txt", true},
-      {false, "%MyDoc%\\notes.txt", kDocs + "\\notes.txt", true},
-      {false, "%MYDOC%/Sub/File.TXT", kDocs + "\\Sub\\File.TXT", true},
-      {false, "x%mysol%/game.sol", kAppData + "\\Macromedia\\Flash Player\\localhost\\game.sol", true},
-      {false, "%myappdata%x.txt", kAppData + "\\x.txt", true},
-      {false, "%ktemp%/log.txt", "C:\\Temp\\Krx_Rt\\log.txt", true},
-      {false, "%ktemp%", "C:\\Temp\\Krx_Rt\\", true},
-      {false, "%cdrom%/setup.exe", "e:\\setup.exe", true},
-      {false, "%inmem%/data.txt", "\\data.txt", false},
-      {false, "C:\\dir\\%INMEM%sub/data.txt", "sub\\data.txt", false},
+      {false, "C:\\Games\\Movie\\%local%/save/a.txt", kEngine + "\\save\\a.txt", kRewritten},
+      {false, "%MyDoc%\\notes.txt", kDocs + "\\notes.txt", kRewritten},
+      {false, "%MYDOC%/Sub/File.TXT", kDocs + "\\Sub\\File.TXT", kRewritten},
+      {false, "x%mysol%/game.sol", kAppData + "\\Macromedia\\Flash Player\\localhost\\game.sol", kRewritten},
+      {false, "%myappdata%x.txt", kAppData + "\\x.txt", kRewritten},
+      {false, "%ktemp%/log.txt", "C:\\Temp\\Krx_Rt\\log.txt", kRewritten},
+      {false, "%ktemp%", "C:\\Temp\\Krx_Rt\\", kRewritten},
+      {false, "%cdrom%/setup.exe", "e:\\setup.exe", kRewritten},
+      {false, "%inmem%/data.txt", "\\data.txt", kInMemory},
+      {false, "C:\\dir\\%INMEM%sub/data.txt", "sub\\data.txt", kInMemory},
       // "local" comes first in the table, wherever it stands.
-      {false, "%mydoc%/a/%local%/b.txt", kEngine + "\\b.txt", true},
-      {false, "%local%/a/%mydoc%/b.txt", kEngine + "\\a\\%mydoc%\\b.txt", true},
-      {false, "C:\\plain\\file.txt", "C:\\plain\\file.txt", false},
-      {false, "%mydoc/x.txt", "%mydoc/x.txt", false},
-      {false, "%mydoc %/x.txt", "%mydoc %/x.txt", false},
+      {false, "%mydoc%/a/%local%/b.txt", kEngine + "\\b.txt", kRewritten},
+      {false, "%local%/a/%mydoc%/b.txt", kEngine + "\\a\\%mydoc%\\b.txt", kRewritten},
+      {false, "C:\\plain\\file.txt", "C:\\plain\\file.txt", kNone},
+      {false, "%mydoc/x.txt", "%mydoc/x.txt", kNone},
+      {false, "%mydoc %/x.txt", "%mydoc %/x.txt", kNone},
       // Macros count only from the start position on.
-      {false, "%mydoc%/x", kDocs + "\\x", true, 2},
-      {false, "%mydoc%/x", "%mydoc%/x", false, 3},
-      {false, "%local%/a%local%/b", kEngine + "\\b", true, 3},
-      {false, "%mydoc%/x", "%mydoc%/x", false, 100},
+      {false, "%mydoc%/x", kDocs + "\\x", kRewritten, 2},
+      {false, "%mydoc%/x", "%mydoc%/x", kNone, 3},
+      {false, "%local%/a%local%/b", kEngine + "\\b", kRewritten, 3},
+      {false, "%mydoc%/x", "%mydoc%/x", kNone, 100},
       // "_25" counts as '%' only with a version 6 control.
-      {true, "C:\\movie\\_25ktemp_25_2Flog.txt", "C:\\Temp\\Krx_Rt\\log.txt", true},
-      {false, "C:\\movie\\_25ktemp_25_2Flog.txt", "C:\\movie\\_25ktemp_25_2Flog.txt", false},
-      {true, "C:\\m\\_25mydoc_25_2Fmy_file.txt", "C:\\m\\_25mydoc_25_2Fmy_file.txt", false},
-      {true, "C:\\X\\_25INMEM_25DATA_2ETXT", "DATA.TXT", false},
+      {true, "C:\\movie\\_25ktemp_25_2Flog.txt", "C:\\Temp\\Krx_Rt\\log.txt", kRewritten},
+      {false, "C:\\movie\\_25ktemp_25_2Flog.txt", "C:\\movie\\_25ktemp_25_2Flog.txt", kNone},
+      {true, "C:\\m\\_25mydoc_25_2Fmy_file.txt", "C:\\m\\_25mydoc_25_2Fmy_file.txt", kNone},
+      {true, "C:\\X\\_25INMEM_25DATA_2ETXT", "DATA.TXT", kInMemory},
       // Decoded from the first word (in table order) that has "_25" after it.
-      {true, "_25mydoc_25a_2Fb_25local_25c", kEngine + "\\c", true},
-      {true, "C:\\_zz\\_25ktemp_25a.txt", "C:\\Temp\\Krx_Rt\\a.txt", true},  // text before the word stays undecoded
-      {true, "C:\\x_ktemp_25a.txt", "C:\\Temp\\Krx_Rt\\a.txt", true},        // decoding starts at the word itself
+      {true, "_25mydoc_25a_2Fb_25local_25c", kEngine + "\\c", kRewritten},
+      {true, "C:\\_zz\\_25ktemp_25a.txt", "C:\\Temp\\Krx_Rt\\a.txt", kRewritten},  // text before the word stays undecoded
+      {true, "C:\\x_ktemp_25a.txt", "C:\\Temp\\Krx_Rt\\a.txt", kRewritten},        // decoding starts at the word itself
   };
   for (const Case& c : cases) {
     FakeFolders folders;
     PathMacros macros(folders, HexEscapes);
     macros.SetFlashVersion6OrLater(c.version6);
     std::string path = c.path;
-    EXPECT_EQ(macros.Expand(path, c.start), c.rewritten) << c.path;
+    EXPECT_EQ(macros.Expand(path, c.start), c.result) << c.path;
     EXPECT_EQ(path, c.expanded) << c.path;
   }
 }
 
-TEST(PathMacros, MissingFoldersLeaveTheRemainder) {
-  struct Case {
-    const char* path;
-    const char* expanded;
-  };
-  const Case cases[] = {
-      {"%mydoc%/x.txt", "\\x.txt"},  {"%mydoc%x.txt", "x.txt"},        {"%myappdata%\\a", "\\a"},
-      {"x%mysol%/game.sol", "\\game.sol"}, {"%cdrom%/setup.exe", "\\setup.exe"}, {"%ktemp%/log.txt", "\\log.txt"},
-      {"%local%/a.txt", "\\a.txt"},
-  };
-  for (const Case& c : cases) {
+// A macro whose folder cannot be determined does not turn into a path in
+// the root of the current drive: the expansion says so and the path stays.
+TEST(PathMacros, MissingFoldersFailTheExpansion) {
+  for (const char* path_text : {"%mydoc%/x.txt", "%myappdata%\\a", "x%mysol%/game.sol", "%cdrom%/setup.exe",
+                                "%ktemp%/log.txt", "%local%/a.txt"}) {
     FakeFolders folders;
     folders.documents.clear();
     folders.app_data.clear();
@@ -132,9 +128,9 @@ TEST(PathMacros, MissingFoldersLeaveTheRemainder) {
     folders.drives.clear();
     folders.program = "game.exe";  // no folder part
     PathMacros macros(folders);
-    std::string path = c.path;
-    EXPECT_TRUE(macros.Expand(path)) << c.path;
-    EXPECT_EQ(path, c.expanded) << c.path;
+    std::string path = path_text;
+    EXPECT_EQ(macros.Expand(path), Expansion::kFolderMissing) << path_text;
+    EXPECT_EQ(path, path_text);
   }
 }
 
@@ -194,4 +190,53 @@ TEST(PathPreparation, RewrittenPathOrLookupText) {
   store.AddOrReplace("data.txt", {'1'});
   EXPECT_EQ(store.OpenLookup(intercept::PreparePath("%inmem%/Data.txt", macros).lookup_text), -2);
   EXPECT_EQ(store.OpenLookup(intercept::PreparePath("C:\\any\\DATA.TXT", macros).lookup_text), -2);
+  // No CD drive: the call fails rather than open a file on the current drive.
+  folders.drives.clear();
+  const intercept::PreparedPath missing = intercept::PreparePath("%cdrom%/setup.exe", macros);
+  EXPECT_TRUE(missing.missing_folder);
+  EXPECT_FALSE(missing.rewritten);
+  EXPECT_TRUE(missing.lookup_text.empty());
+}
+
+// Macros in URLs: only local files get them; every other URL passes byte for
+// byte, percent-encodings included.
+TEST(UrlPreparation, MacrosOnlyForLocalFiles) {
+  using Action = intercept::PreparedUrl::Action;
+  struct Case {
+    const char* url;
+    Action action;
+    std::string prepared;  // for kRewritten
+  };
+  const Case cases[] = {
+      {"%mydoc%/scores.txt", Action::kRewritten, kDocs + "\\scores.txt"},
+      {"C:\\movie\\%local%/a.swf", Action::kRewritten, kEngine + "\\a.swf"},  // a drive letter is no scheme
+      {"c:%ktemp%/x", Action::kRewritten, "C:\\Temp\\Krx_Rt\\x"},
+      {"file:///C:/m/%mydoc%/s.txt", Action::kRewritten, kDocs + "\\s.txt"},
+      {"FILE://%mydoc%/s.txt", Action::kRewritten, kDocs + "\\s.txt"},
+      {" \tfile:%mydoc%/s.txt", Action::kRewritten, kDocs + "\\s.txt"},
+      {"\\\\server\\share\\%mydoc%/a", Action::kRewritten, kDocs + "\\a"},
+      {"http://host/mydoc%/x", Action::kUnchanged, ""},
+      {"https://example.com/search?q=local%2Ffiles", Action::kUnchanged, ""},
+      {"HTTP://host/%ktemp%/x", Action::kUnchanged, ""},
+      {"res://engine.exe/%mydoc%/x", Action::kUnchanged, ""},
+      {"mk:@MSITStore:%local%/x.chm", Action::kUnchanged, ""},
+      {"x-y.z+1:%local%/a", Action::kUnchanged, ""},
+      {"1http:%local%/a", Action::kRewritten, kEngine + "\\a"},  // a scheme starts with a letter
+      {"%inmem%/data.txt", Action::kUnchanged, ""},                  // the store answers the file calls
+      {"file:///C:/plain.swf", Action::kUnchanged, ""},
+      {"%cdrom%/intro.swf", Action::kMissingFolder, ""},
+      {"file:///%cdrom%/intro.swf", Action::kMissingFolder, ""},
+      {"http://host/cdrom%/intro.swf", Action::kUnchanged, ""},
+  };
+  for (const Case& c : cases) {
+    FakeFolders folders;
+    folders.drives.clear();
+    PathMacros macros(folders);
+    const intercept::PreparedUrl prepared = intercept::PrepareUrl(c.url, macros);
+    EXPECT_EQ(prepared.action, c.action) << c.url;
+    if (c.action == Action::kRewritten) EXPECT_EQ(prepared.url, c.prepared) << c.url;
+  }
+  EXPECT_EQ(intercept::UrlScheme("  HTTPS://x"), "https");
+  EXPECT_EQ(intercept::UrlScheme("d:\\x"), "");
+  EXPECT_EQ(intercept::UrlScheme("about"), "");
 }

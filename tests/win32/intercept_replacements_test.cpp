@@ -160,6 +160,25 @@ TEST_F(Replacements, EverythingElseReachesTheFileSystem) {
   ::DeleteFileA(path.c_str());
 }
 
+// "%cdrom%" on a machine without a CD drive: every call fails as for a
+// missing folder, instead of reaching a file in the root of the current drive.
+TEST_F(Replacements, AMacroWithoutItsFolderFailsAsAMissingPath) {
+  const char* path = "%cdrom%\\runvex_no_cd_probe.txt";
+  store_.AddOrReplace("runvex_no_cd_probe.txt", std::vector<uint8_t>{'m'});
+  ::SetLastError(0);
+  EXPECT_EQ(r::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  ::SetLastError(0);
+  EXPECT_EQ(r::CreateFileW(L"x:\\%CDROM%/runvex_no_cd_probe.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(r::GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+  WIN32_FIND_DATAA found{};
+  EXPECT_EQ(r::FindFirstFileA(path, &found), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
 TEST_F(Replacements, UnsafeArgumentsAndStaleHandlesGoToTheRealFunction) {
   HANDLE h = r::CreateFileA("movie.swf", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   void* read_only = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READONLY);
@@ -251,7 +270,7 @@ std::wstring DisplayName(IMoniker* moniker) {
   return out;
 }
 
-TEST_F(Replacements, UrlMonikerGetsThePathMacros) {
+TEST_F(Replacements, UrlMonikerGetsThePathMacrosForLocalFilesOnly) {
   ::CoInitialize(nullptr);
   IMoniker* m = reinterpret_cast<IMoniker*>(1);
   ASSERT_EQ(r::CreateURLMoniker(nullptr, L"http://example.com/a.txt", &m), S_OK);
@@ -263,6 +282,21 @@ TEST_F(Replacements, UrlMonikerGetsThePathMacros) {
   EXPECT_EQ(shown.find(L"%LOCAL%"), std::wstring::npos) << std::string(shown.begin(), shown.end());
   EXPECT_NE(shown.find(L"b.txt"), std::wstring::npos) << std::string(shown.begin(), shown.end());
   m->Release();
+  // A web URL passes as it was, percent-encodings that look like macros
+  // included: the moniker is the one the system makes of the URL itself.
+  for (const wchar_t* url : {L"http://example.com/local%2Fa.txt?q=mydoc%25", L"https://example.com/ktemp%20x/b"}) {
+    ASSERT_EQ(r::CreateURLMoniker(nullptr, url, &m), S_OK) << std::hex << r::CreateURLMoniker(nullptr, url, &m);
+    IMoniker* system = nullptr;
+    ASSERT_EQ(::CreateURLMoniker(nullptr, url, &system), S_OK);
+    EXPECT_EQ(DisplayName(m), DisplayName(system));
+    EXPECT_EQ(DisplayName(m).find(L"\\"), std::wstring::npos);
+    system->Release();
+    m->Release();
+  }
+  // No CD drive: the moniker is refused as for a file that is not there.
+  m = reinterpret_cast<IMoniker*>(1);
+  EXPECT_EQ(r::CreateURLMoniker(nullptr, L"file:///%cdrom%/intro.swf", &m), INET_E_RESOURCE_NOT_FOUND);
+  EXPECT_EQ(m, nullptr);
   m = reinterpret_cast<IMoniker*>(1);
   EXPECT_NE(r::CreateURLMoniker(nullptr, nullptr, &m), S_OK);
   EXPECT_EQ(m, nullptr);  // cleared before the call

@@ -27,7 +27,7 @@ TEST(PathMacrosWin, FolderMacrosExpandToExistingFolders) {
   PathMacros macros(folders);
   for (const char* macro : {"%mydoc%", "%myappdata%", "%local%", "%ktemp%"}) {
     std::string path = std::string("C:\\movie\\") + macro + "/scores.txt";
-    EXPECT_TRUE(macros.Expand(path)) << macro;
+    EXPECT_EQ(macros.Expand(path), PathMacros::Expansion::kRewritten) << macro;
     ASSERT_GT(path.size(), 11u) << macro;
     ASSERT_EQ(path.substr(path.size() - 11), "\\scores.txt") << macro;
     EXPECT_TRUE(IsFolder(path.substr(0, path.size() - 11))) << macro << " -> " << path;
