@@ -1,7 +1,10 @@
 #include "app/tool_runner_win.h"
 
+#include <string_view>
+
 #include "app/startup_tools.h"
 #include "base/win_handles.h"
+#include "payload/safe_path.h"
 
 namespace runvex::app {
 namespace {
@@ -21,9 +24,21 @@ void CallBeforeShow(BeforeShowFn fn, HWND window, const std::string& arguments) 
 
 void RunStartupTool(const std::string& runtime_folder, const std::string& command, HWND window) {
   const ToolCommand tool = SplitToolCommand(command);
+  // A tool is a file of the run-time folder (or a folder below it); a name
+  // that climbs out of it or names a device starts nothing.
+  const size_t cut = tool.tool.find_last_of("\\/");
+  const std::string_view sub_folder = cut == std::string::npos ? std::string_view() : std::string_view(tool.tool).substr(0, cut);
+  const std::string_view name = cut == std::string::npos ? std::string_view(tool.tool) : std::string_view(tool.tool).substr(cut + 1);
+  const payload::SafeJoin target = payload::JoinBelow(runtime_folder, sub_folder, name);
+  if (!target) return;
   switch (tool.kind) {
     case ToolCommand::Kind::kLibrary: {
-      win::Module library(::LoadLibraryA((runtime_folder + "\\" + tool.tool).c_str()));
+      // Its own imports come from beside it and from the system folder.
+      const std::string& path = target.target->path;
+      win::Module library(::LoadLibraryExA(path.c_str(), nullptr,
+                                           LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+      if (!library && ::GetLastError() == ERROR_INVALID_PARAMETER)  // a system without those flags
+        library.Reset(::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
       if (!library) return;
       if (auto fn = reinterpret_cast<BeforeShowFn>(
               reinterpret_cast<void*>(::GetProcAddress(library.Get(), "BeforeShow"))))
