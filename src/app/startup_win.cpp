@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/command_line.h"
 #include "app/initial_layout.h"
 #include "app/interception_win.h"
 #include "app/lifecycle_win.h"
@@ -166,15 +167,30 @@ bool RunInstallerItem(TfrmMain& w) {
   payload::TLoxExeAppender reader;
   w.router.SetTempFolder(UserTempFolder());
   if (ReadSession(w, payload::RouterMode::kInstallerPass, reader) || w.router.installer_path.empty()) return false;
-  SHELLEXECUTEINFOA run{};
-  run.cbSize = sizeof run;
-  run.fMask = SEE_MASK_NOCLOSEPROCESS;
-  run.hwnd = w.hwnd;
-  run.lpVerb = "open";
-  run.lpFile = w.router.installer_path.c_str();
-  run.nShow = SW_SHOWNORMAL;
-  if (::ShellExecuteExA(&run) && run.hProcess) {
-    win::KernelHandle process(run.hProcess);
+  // Started by its full path, never by a command line the system splits at
+  // a blank; an installer that asks for elevation goes through the shell,
+  // still by its full path.
+  const std::string& path = w.router.installer_path;
+  std::string command_line = QuoteArgument(path);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  win::KernelHandle process;
+  if (::CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &started)) {
+    ::CloseHandle(started.hThread);
+    process.Reset(started.hProcess);
+  } else if (constexpr DWORD kElevationRequired = 740; ::GetLastError() == kElevationRequired) {
+    SHELLEXECUTEINFOA run{};
+    run.cbSize = sizeof run;
+    run.fMask = SEE_MASK_NOCLOSEPROCESS;
+    run.hwnd = w.hwnd;
+    run.lpVerb = "open";
+    run.lpFile = path.c_str();
+    run.nShow = SW_SHOWNORMAL;
+    if (::ShellExecuteExA(&run) && run.hProcess) process.Reset(run.hProcess);
+  }
+  if (process) {
     while (::WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT) win::ProcessPendingMessages();
   }
   ::Sleep(1111);
