@@ -26,11 +26,13 @@ std::string ReadRegistryValue(registry::RegistryAccess& registry, std::string_vi
   std::string value = target.data;
   if (registry.OpenKeyReadOnly(target.key_path)) {
     status = "key";
+    // A value of another type than asked for is no value of the asked type:
+    // the answer says "key" and carries the default, never "value" with it.
     try {
       if (registry.ValueExists(target.value_name)) {
-        status = "value";
         value = target.type == RegistryValueType::kString ? registry.ReadString(target.value_name)
                                                         : Decimal(registry.ReadInteger(target.value_name));
+        status = "value";
       }
     } catch (const registry::RegistryError&) {
     }

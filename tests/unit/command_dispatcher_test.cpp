@@ -333,7 +333,7 @@ TEST(CommandDispatcher, RegistryCommands) {
   Dispatch(host, "exec", "k:readreg:INT:Software\\Acme\\Count=7");
   Dispatch(host, "exec", "k:readreg:INT:Software\\Acme\\Missing=7");
   Dispatch(host, "exec", "k:readreg:Software\\Nowhere\\X=default");
-  Dispatch(host, "exec", "k:readreg:INT:Software\\Acme\\Name=3");  // a string read as an integer fails
+  Dispatch(host, "exec", "k:readreg:INT:Software\\Acme\\Name=3");  // a string is no integer value
   EXPECT_EQ(host.calls, (std::vector<std::string>{
                             "reply 1", "reg open HKCU\\SOFTWARE\\ACME", "reg write string Name=Bob", "reg close",
                             "reg open HKCU\\SOFTWARE\\ACME", "reg write integer Count=42", "reg flush and close",
@@ -342,7 +342,7 @@ TEST(CommandDispatcher, RegistryCommands) {
                             "reply 1", "reg close", "store ReadReg.txt: RegFound=value&RegValue=42",
                             "reply 1", "reg close", "store ReadReg.txt: RegFound=key&RegValue=7",
                             "reply 1", "store ReadReg.txt: RegFound=nothing&RegValue=default",
-                            "reply 1", "reg close", "store ReadReg.txt: RegFound=value&RegValue=3"}));
+                            "reply 1", "reg close", "store ReadReg.txt: RegFound=key&RegValue=3"}));
 }
 
 TEST(CommandDispatcher, RegistryWriteToAKeyThatDoesNotOpenWritesNothing) {

@@ -154,7 +154,7 @@ TEST_F(PvRegistryTest, ReadAndWriteCommandsThroughTheRealRegistry) {
   EXPECT_EQ(read(base_ + "\\Acme\\Name"), "RegFound=value&RegValue=Bob");
   EXPECT_EQ(read("INT:" + base_ + "\\Acme\\Count=7"), "RegFound=value&RegValue=42");
   EXPECT_EQ(read("INT:" + base_ + "\\Acme\\Other=7"), "RegFound=key&RegValue=7");
-  EXPECT_EQ(read("INT:" + base_ + "\\Acme\\Name=7"), "RegFound=value&RegValue=7");  // a string is no integer
+  EXPECT_EQ(read("INT:" + base_ + "\\Acme\\Name=7"), "RegFound=key&RegValue=7");  // a string is no integer
   EXPECT_EQ(read(base_ + "\\Nowhere\\X"), "RegFound=nothing&RegValue=");
   // A key path that ends in '\' addresses the key's default value.
   {
