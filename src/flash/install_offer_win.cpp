@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "base/message_pump_win.h"
+#include "base/file_owner_win.h"
 #include "base/paths.h"
 #include "base/sized_text_win.h"
 #include "base/win_handles.h"
@@ -22,6 +23,9 @@ std::optional<std::string> ReadWhole(const std::string& path) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
     return std::string("\0unreadable", 11);
   }
+  // Another user's file in a shared temporary folder is not this run's to
+  // reuse, whatever it holds.
+  if (!win::OwnedByCurrentUser(file.Get())) return std::string("\0foreign", 8);
   DWORD high = 0;
   const DWORD size = ::GetFileSize(file.Get(), &high);
   if (size == INVALID_FILE_SIZE || high != 0 || size > (16u << 20)) return std::string("\0too large", 10);

@@ -11,7 +11,9 @@
 
 #include "desktop/monitors_win.h"
 #include "app/run_files_win.h"
+#include "base/file_owner_win.h"
 #include "base/win_handles.h"
+#include "flash/install_offer_win.h"
 
 using namespace runvex;
 using namespace runvex::app;
@@ -114,4 +116,31 @@ TEST(RuntimeFolderWin, MonitorsAreEnumerated) {
   EXPECT_GT(t.all_monitors.Width(), 0);
   EXPECT_GT(PrimaryScreen().Width(), 0);
   EXPECT_FALSE(UserTempFolder().empty());
+}
+
+// The install page's files in the temporary folder: this user's own files
+// with the same content are shared by the next run; a file of other content
+// is passed over, never overwritten.
+TEST(RuntimeFolderWin, InstallPageFilesOfThisUserAreSharedOthersPassedOver) {
+  const fs::path base = fs::temp_directory_path() / ("rvx-page-" + std::to_string(::GetCurrentProcessId()));
+  fs::create_directories(base);
+  const std::string folder = base.string() + "\\";
+  {
+    std::ofstream(base / "Success1.swf") << "someone else's";
+    win::FileHandle mine(::CreateFileA((base / "Success1.swf").string().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(mine);
+    EXPECT_TRUE(win::OwnedByCurrentUser(mine.Get()));
+  }
+  const auto first = flash::WriteInstallPage(folder, "FWS probe");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, folder + "InstTheLatestFlashActiveX1.htm");
+  EXPECT_TRUE(fs::exists(base / "Success2.swf")) << "the foreign Success1.swf is passed over";
+  const auto again = flash::WriteInstallPage(folder, "FWS probe");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, *first) << "the same content of this user's is shared";
+  std::ifstream foreign(base / "Success1.swf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(foreign), {}), "someone else's");
+  foreign.close();
+  fs::remove_all(base);
 }
