@@ -1,6 +1,7 @@
 // A whole file as an engine image: its PE headers, the exports a carried
-// control is checked by, where a payload would end before a certificate table, its resource tree, and the engine with an
-// icon and version information put in. Any input must end in a layout or
+// control is checked by, where a payload would end before a certificate
+// table, its resource tree, and the engine with an icon and version
+// information put in. Any input must end in a layout or
 // none, and in a changed image that reads back or a BuildError, never a
 // crash.
 #include <cstdint>

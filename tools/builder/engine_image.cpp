@@ -108,7 +108,10 @@ void AppendResourceSection(std::vector<uint8_t>& image, const PeLayout& l, std::
   uint64_t virtual_end = 0;
   for (const payload::PeSection& s : l.sections)
     virtual_end = std::max<uint64_t>(virtual_end, s.virtual_address + Align(std::max(s.virtual_size, s.raw_size), l.section_alignment));
-  const uint64_t rva = Align(std::max<uint64_t>(virtual_end, l.size_of_image), l.section_alignment);
+  // After every section and after the headers, which the loader maps at
+  // RVA 0: never at 0, where no resource directory can be.
+  const uint64_t rva =
+      Align(std::max<uint64_t>({virtual_end, l.size_of_image, l.size_of_headers, 1}), l.section_alignment);
   const std::vector<uint8_t> data = WriteResourceSection(std::move(resources), static_cast<uint32_t>(rva));
   const uint64_t raw_size = Align(data.size(), l.file_alignment);
   const uint64_t raw_at = Align(l.ImageEnd(), l.file_alignment);
