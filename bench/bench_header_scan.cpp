@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/byte_stream.h"
+#include "first_header_reference.h"
 #include "median_reporter.h"
 #include "payload/container_format.h"
 #include "payload/header_scan.h"
@@ -20,7 +21,8 @@ using namespace runvex::payload;
 
 namespace {
 
-constexpr uint8_t kMagicBytes[4] = {0xA3, 0x61, 0x4A, 0x6A};
+using test::kMagicBytes;
+using test::ResyncByRereading;
 
 const std::vector<uint8_t>& Hostile(size_t mib) {
   static std::map<size_t, std::vector<uint8_t>> cache;
@@ -30,23 +32,6 @@ const std::vector<uint8_t>& Hostile(size_t mib) {
     for (size_t i = 0; i < v.size(); ++i) v[i] = kMagicBytes[i % 4];
   }
   return v;
-}
-
-// The earlier search: a fresh 796-byte read at every magic it finds.
-std::optional<uint64_t> ResyncByRereading(ByteSource& src, uint64_t pos) {
-  const uint64_t size = src.Size();
-  HeaderBytes buf;
-  size_t n = src.ReadAt(pos, buf.data(), buf.size());
-  for (;;) {
-    const uint8_t* from = buf.data() + std::min<size_t>(n, 1);
-    const uint8_t* stop = buf.data() + n;
-    const uint8_t* hit = std::search(from, stop, std::begin(kMagicBytes), std::end(kMagicBytes));
-    const uint64_t next = hit != stop ? pos + static_cast<size_t>(hit - buf.data()) : n > 3 ? pos + n - 3 : pos + n;
-    if (next <= pos || size == 0 || next >= size - 1) return std::nullopt;
-    pos = next;
-    n = src.ReadAt(pos, buf.data(), buf.size());
-    if (n == buf.size() && DecodeHeader(buf)) return pos;
-  }
 }
 
 void BM_FindHeaderAfter(benchmark::State& state) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "builder/cli_commands.h"
+#include "container_resign.h"
 #include "payload/container_format.h"
 #include "payload/exe_appender.h"
 
@@ -24,26 +25,6 @@ using namespace runvex::payload;
 namespace fs = std::filesystem;
 
 namespace {
-
-uint32_t Get32(const std::vector<uint8_t>& v, size_t at) {
-  uint32_t x;
-  std::memcpy(&x, &v[at], 4);
-  return x;
-}
-
-void Resign(std::vector<uint8_t>& v) {
-  for (size_t i = 0; i + kHeaderSize <= v.size(); ++i) {
-    if (Get32(v, i) == kMagic && Get32(v, i + 792) == kHeaderMagic2) {
-      const uint32_t sum = RollingChecksum(std::span<const uint8_t>(v).subspan(i, 788));
-      std::memcpy(&v[i + 788], &sum, 4);
-    }
-  }
-  if (v.size() >= kTrailerSize) {
-    const size_t t = v.size() - kTrailerSize;
-    const uint32_t sum = RollingChecksum(std::span<const uint8_t>(v).subspan(t, 212));
-    std::memcpy(&v[t + 212], &sum, 4);
-  }
-}
 
 fs::path RootPath() { return fs::temp_directory_path() / ("runvex-fuzz-builder-" + std::to_string(::getpid())); }
 
@@ -68,7 +49,7 @@ const fs::path& Root() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
-  if (size > 0 && (data[0] & 2)) Resign(bytes);
+  if (size > 0 && (data[0] & 2)) fuzz::Resign(bytes);
   const fs::path exe = Root() / "p.exe";
   const fs::path out = Root() / "out";
   std::ofstream(exe, std::ios::binary | std::ios::trunc)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "container_resign.h"
 #include "payload/container_format.h"
 #include "payload/exe_appender.h"
 #include "payload/payload_router.h"
@@ -23,26 +24,6 @@ using namespace runvex;
 using namespace runvex::payload;
 
 namespace {
-
-uint32_t Get32(const std::vector<uint8_t>& v, size_t at) {
-  uint32_t x;
-  std::memcpy(&x, &v[at], 4);
-  return x;
-}
-
-void Resign(std::vector<uint8_t>& v) {
-  for (size_t i = 0; i + kHeaderSize <= v.size(); ++i) {
-    if (Get32(v, i) == kMagic && Get32(v, i + 792) == kHeaderMagic2) {
-      const uint32_t sum = RollingChecksum(std::span<const uint8_t>(v).subspan(i, 788));
-      std::memcpy(&v[i + 788], &sum, 4);
-    }
-  }
-  if (v.size() >= kTrailerSize) {
-    const size_t t = v.size() - kTrailerSize;
-    const uint32_t sum = RollingChecksum(std::span<const uint8_t>(v).subspan(t, 212));
-    std::memcpy(&v[t + 212], &sum, 4);
-  }
-}
 
 constexpr const char* kRunFolder = "R:\\Krx_Rt\\";
 constexpr const char* kTempFolder = "R:\\Temp";
@@ -149,7 +130,7 @@ void Route(MemorySource& src, bool installer_pass, bool advanced, const std::str
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);
-  if (size > 0 && (data[0] & 2)) Resign(file);
+  if (size > 0 && (data[0] & 2)) fuzz::Resign(file);
   MemorySource src(file, "fuzz.exe");
   const std::string session = size > 0 && (data[0] & 1) ? "ZurOzudo" : "S";
   if (size > 1 && (data[1] & 2)) {

@@ -4,18 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "payload/container_format.h"
 
 namespace runvex::payload {
 namespace {
 
+using base::Get32;
+
 constexpr size_t kChecked = kHeaderSize - 8;  // bytes the header checksum covers
 constexpr size_t kChunk = 1 << 16;
 
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 // 3^(kChecked - 1) modulo 2^32: the weight of a window's first byte.
 constexpr uint32_t FirstByteWeight() {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "base/engine_ids.h"
+#include "first_header_reference.h"
 #include "payload/container_format.h"
 #include "payload/exe_appender.h"
 #include "payload/header_scan.h"
@@ -566,25 +567,8 @@ TEST(PayloadContainer, SessionsOfTooManyEntriesAreRefusedBeforeAnythingIsWritten
 
 namespace {
 
-constexpr uint8_t kMagicBytes[4] = {0xA3, 0x61, 0x4A, 0x6A};
-
-// The first-entry search as the reader once made it: a fresh 796-byte read
-// at every magic found, and 3 bytes back when none is in the buffer.
-std::optional<uint64_t> ResyncByRereading(ByteSource& src, uint64_t pos) {
-  const uint64_t size = src.Size();
-  HeaderBytes buf;
-  size_t n = src.ReadAt(pos, buf.data(), buf.size());
-  for (;;) {
-    const uint8_t* from = buf.data() + std::min<size_t>(n, 1);
-    const uint8_t* stop = buf.data() + n;
-    const uint8_t* hit = std::search(from, stop, std::begin(kMagicBytes), std::end(kMagicBytes));
-    const uint64_t next = hit != stop ? pos + static_cast<size_t>(hit - buf.data()) : n > 3 ? pos + n - 3 : pos + n;
-    if (next <= pos || size == 0 || next >= size - 1) return std::nullopt;
-    pos = next;
-    n = src.ReadAt(pos, buf.data(), buf.size());
-    if (n == buf.size() && DecodeHeader(buf)) return pos;
-  }
-}
+using test::kMagicBytes;
+using test::ResyncByRereading;
 
 void Insert(std::vector<uint8_t>& v, size_t at, std::span<const uint8_t> bytes) {
   if (v.size() < at + bytes.size()) v.resize(at + bytes.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/little_endian.h"
 #include "base/resource_ids.h"
 #include "builder/pe_resources.h"
 #include "builder/projector_build.h"
@@ -11,23 +12,15 @@
 namespace runvex::builder {
 namespace {
 
+using base::Get32;
+using base::Set16;
+using base::Set32;
+
 using payload::PeLayout;
 
 constexpr uint32_t kSectionReadData = 0x40000040;  // initialised data, readable
 constexpr uint16_t kNeutralLanguage = 0;
 
-void Set16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  Set16(b, at, static_cast<uint16_t>(v));
-  Set16(b, at + 2, static_cast<uint16_t>(v >> 16));
-}
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
-         static_cast<uint32_t>(b[at + 3]) << 24;
-}
 uint64_t Align(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -141,7 +134,7 @@ void AppendResourceSection(std::vector<uint8_t>& image, const PeLayout& l, std::
   if (l.symbol_table_offset >= tail_from && l.symbol_table_offset != 0)
     Set32(image, l.coff_offset + 8, static_cast<uint32_t>(l.symbol_table_offset + shift));
   // The optional header: initialised data, image size, resource directory.
-  Set32(image, l.optional_offset + 8, Get32(image, l.optional_offset + 8) + static_cast<uint32_t>(raw_size));
+  Set32(image, l.optional_offset + 8, Get32(image.data() + l.optional_offset + 8) + static_cast<uint32_t>(raw_size));
   Set32(image, l.SizeOfImageOffset(), static_cast<uint32_t>(new_image_size));
   Set32(image, l.DirectoryOffset(payload::kDirectoryResource), static_cast<uint32_t>(rva));
   Set32(image, l.DirectoryOffset(payload::kDirectoryResource) + 4, static_cast<uint32_t>(data.size()));

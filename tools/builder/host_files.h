@@ -32,6 +32,11 @@ std::optional<std::string> Environment(const char* name);
 // Whether the builder's standard error is a terminal (progress is rewritten in place there).
 bool ErrorIsTerminal();
 
+#ifdef _WIN32
+// A UTF-8 text as the wide text the system's W functions take.
+std::wstring Wide(const std::string& utf8);
+#endif
+
 // Moves `from` onto `to`, replacing an existing file; throws runvex::FileError.
 void MoveOnto(const std::string& from, const std::string& to);
 

@@ -7,7 +7,6 @@
 #include "builder/host_files.h"
 
 namespace runvex::builder::host {
-namespace {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -16,6 +15,8 @@ std::wstring Wide(const std::string& utf8) {
   ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
   return w;
 }
+
+namespace {
 
 std::string Narrow(const wchar_t* w, size_t len, UINT code_page, bool* lossy = nullptr) {
   if (len == 0) return {};

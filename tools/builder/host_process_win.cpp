@@ -2,18 +2,11 @@
 
 #include "base/local_files.h"
 #include "base/win_handles.h"
+#include "builder/host_files.h"
 #include "builder/host_process.h"
 
 namespace runvex::builder::host {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-  return w;
-}
 
 // One argument as the C run-time's command-line parser reads it back:
 // quoted when it holds blanks or quotes, backslashes doubled before a quote.

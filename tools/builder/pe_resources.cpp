@@ -4,22 +4,16 @@
 #include <map>
 #include <tuple>
 
+#include "base/little_endian.h"
+
 namespace runvex::builder {
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-void Set16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  Set16(b, at, static_cast<uint16_t>(v));
-  Set16(b, at + 2, static_cast<uint16_t>(v >> 16));
-}
+using base::Get16;
+using base::Get32;
+using base::Set16;
+using base::Set32;
+
 
 constexpr uint32_t kSubdirectory = 0x80000000u;
 constexpr uint32_t kNamed = 0x80000000u;
