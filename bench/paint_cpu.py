@@ -22,6 +22,16 @@ exact alpha), so that a mode that keeps up with fewer frames shows as such,
 and the time the wineserver, the X server and the compositor spent meanwhile,
 alone and added to the engine's.
 
+Beside them runs a reference: bench/win32/layered_floor.exe, the least a
+Windows program does to show a changing per-pixel-alpha picture of 800x600
+at 30 frames per second, handing one of two finished pictures to its layered
+window with UpdateLayeredWindow and drawing nothing. Its processor time is
+what the hand-over costs by itself on this system, in the program's own
+process (under Wine: a new section per call, the blend into the window's
+surface, and, with Wine's default ShapeLayeredWindows, a window shape made
+from the picture's alpha), so the layered modes are also given as the time
+above that reference, as a ratio to the opaque run.
+
 Not a test: run it through scripts/bench.sh or directly after
 `bash scripts/test.sh` has built both trees. It starts its own display and
 restarts the prefix's wineserver on it, and stops both at the end.
@@ -41,6 +51,9 @@ NATIVE = os.path.join(ROOT, "build", "native", "bin")
 WIN32 = os.path.join(ROOT, "build", "win32", "bin")
 TICK = os.sysconf("SC_CLK_TCK")
 QUIET = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+# The reference program and its caption (see above).
+HANDOVER = ("handover", "paint bench hand-over alone")
 
 # name, [config] lines besides the common ones, frames drawn per painted frame
 MODES = [
@@ -113,6 +126,11 @@ def make_projectors(work):
                         "--engine", os.path.join(WIN32, "runvex.exe")], check=True, stdout=subprocess.DEVNULL)
         exes[name] = (exe, caption)
     return exes
+
+
+def handover_command(caption):
+    """The reference: an 800x600 layered window handed a picture 30 times a second."""
+    return [os.path.join(WIN32, "layered_floor.exe"), caption, "800", "600", "30"]
 
 
 def cpu_seconds(pid):
@@ -190,18 +208,25 @@ def windows_path(path):
 
 
 def draws_in(log, start, end):
+    if not os.path.exists(log):
+        return 0
     with open(log, "rb") as f:
         f.seek(start)
         return f.read(end - start).count(b'"event":"draw"')
 
 
-def run_one(display, exe, caption, seconds, log, shot=None):
+def run_one(display, command, caption, seconds, log, shot=None):
+    """Runs `command` (a program and its arguments) under Wine for `seconds`
+    after its window is mapped: its processor time, the frames the stand-in
+    control drew per second (0 without its log) and what the wineserver, the X
+    server and the compositor spent meanwhile."""
+    exe = command[0]
     if os.path.exists(log):
         os.remove(log)
     env = dict(os.environ, RUNVEX_STANDIN_FLASH_VERSION="8,0,0,0", RUNVEX_STANDIN_LOG=windows_path(log))
     # The wine loader execs its way to the program: this process id is the
-    # engine's.
-    proc = subprocess.Popen(["wine", exe], env=env, **QUIET)
+    # program's.
+    proc = subprocess.Popen(["wine"] + command, env=env, **QUIET)
     try:
         deadline = time.monotonic() + 60
         while not display.mapped(caption):
@@ -252,6 +277,9 @@ def main():
         if not shutil.which(tool):
             print("paint_cpu: %s is missing (bash scripts/setup.sh installs it)" % tool)
             return 1
+    if not os.path.exists(handover_command("")[0]):
+        print("paint_cpu: %s is missing (build the win32 tree first)" % handover_command("")[0])
+        return 1
     project_environment()
     if args.screenshots:
         os.makedirs(args.screenshots, exist_ok=True)
@@ -263,15 +291,22 @@ def main():
         display = Display()
         display.start()
         results = {name: [] for name, _, _ in MODES}
+        handover = []
         for r in range(args.rounds):
             for name, _, per_frame in MODES:
                 exe, caption = exes[name]
                 shot = os.path.join(args.screenshots, "%s-%d.png" % (name, r + 1)) if args.screenshots else None
-                cpu, draws, extra = run_one(display, exe, caption, args.seconds, os.path.join(work, name + ".log"), shot)
+                cpu, draws, extra = run_one(display, [exe], caption, args.seconds, os.path.join(work, name + ".log"), shot)
                 results[name].append((cpu, draws / per_frame, extra))
                 print("round %d %-14s %6.2f s processor time in %.0f s, %4.1f frames/s drawn; meanwhile %s"
                       % (r + 1, name, cpu, args.seconds, draws / per_frame,
                          ", ".join("%s %.2f s" % kv for kv in extra.items())), flush=True)
+            name, caption = HANDOVER
+            cpu, _, extra = run_one(display, handover_command(caption), caption, args.seconds,
+                                    os.path.join(work, name + ".log"))
+            handover.append((cpu, extra))
+            print("round %d %-14s %6.2f s processor time in %.0f s (the reference); meanwhile %s"
+                  % (r + 1, name, cpu, args.seconds, ", ".join("%s %.2f s" % kv for kv in extra.items())), flush=True)
         base = [cpu for cpu, _, _ in results["opaque"]]
         print("\nengine process, %d rounds of %.0f s each (ratios to the same round's opaque run):" % (args.rounds, args.seconds))
         for name, _, _ in MODES:
@@ -292,6 +327,16 @@ def main():
             if name != "opaque" and ratios:
                 line += ", ratio to opaque %s (median %.2f)" % (span(ratios, "%.2f"), statistics.median(ratios))
             print(line)
+        # The reference, and the layered modes above it.
+        hand = [cpu for cpu, _ in handover]
+        ratios = [h / b for h, b in zip(hand, base) if b > 0]
+        print("the hand-over alone (%s, no drawing):" % os.path.basename(handover_command("")[0]))
+        print("  %-14s %s s (median %.2f), ratio to opaque %s (median %.2f)"
+              % (HANDOVER[0], span(hand, "%.2f"), statistics.median(hand), span(ratios, "%.2f"), statistics.median(ratios)))
+        print("layered modes above the hand-over alone, as a ratio to opaque:")
+        for name in ("layered", "layered-exact"):
+            above = [(c - h) / b for (c, _, _), h, b in zip(results[name], hand, base) if b > 0]
+            print("  %-14s %s (median %.2f)" % (name, span(above, "%.2f"), statistics.median(above)))
         layered = [c / b for (c, _, _), b in zip(results["layered"], base) if b > 0]
         if layered:
             print("layered (change-keyed) within 2x opaque: %s (median ratio %.2f)"

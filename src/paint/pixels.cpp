@@ -57,9 +57,9 @@ void RecoverExactAlpha(Pixel* black, const Pixel* white, size_t count) {
   for (; i < count; ++i) black[i] = ExactAlpha(black[i], white[i]);
 }
 
-void SetAlpha(Pixel* pixels, size_t count, uint8_t alpha) {
+void SetAlphaAndCopy(Pixel* pixels, Pixel* copy, size_t count, uint8_t alpha) {
   const uint32_t top = uint32_t{alpha} << 24;
-  for (size_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & 0x00FFFFFFu) | top;
+  for (size_t i = 0; i < count; ++i) copy[i] = pixels[i] = (pixels[i] & 0x00FFFFFFu) | top;
 }
 
 void ClearUnchanged(Pixel* drawn, const Pixel* before, size_t count) {

@@ -26,8 +26,9 @@ void Fill(Pixel* pixels, size_t count, Pixel value);
 // premultiplied by the black background).
 void RecoverExactAlpha(Pixel* black, const Pixel* white, size_t count);
 
-// Sets every pixel's alpha byte to `alpha`, keeping the colour.
-void SetAlpha(Pixel* pixels, size_t count, uint8_t alpha);
+// Sets every pixel's alpha byte to `alpha`, keeping the colour, and writes
+// the result to `copy` as well: the change-keyed start, in one pass.
+void SetAlphaAndCopy(Pixel* pixels, Pixel* copy, size_t count, uint8_t alpha);
 
 // Change-keyed painting: every pixel of `drawn` that still equals the
 // matching pixel of `before` (the screen under the window, with alpha 0xFE)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <vector>
 
 #include "base/dynamic_api_win.h"
@@ -287,8 +286,7 @@ void Painter::PaintLayered() {
           ::BitBlt(mem.Get(), 0, 0, size.width, size.height, screen.Get(), under.x, under.y, SRCCOPY);
         }
         ::GdiFlush();
-        paint::SetAlpha(pixels, count, 0xFE);
-        std::memcpy(compare_buffer_.pixels(), pixels, count * sizeof(uint32_t));
+        paint::SetAlphaAndCopy(pixels, compare_buffer_.pixels(), count, 0xFE);
         DrawMovie(mem.Get(), origin);
         ::GdiFlush();
         paint::ClearUnchanged(pixels, compare_buffer_.pixels(), count);

@@ -71,12 +71,14 @@ TEST(PixelPasses, ExactAlphaFromRendersOverBlackAndWhite) {
 
 TEST(PixelPasses, ChangeKeyedClearsWhatTheMovieDidNotTouch) {
   std::vector<Pixel> screen = {0x00112233, 0xFF445566, 0x80778899, 0x00000000, 0xFFFFFFFF};
-  SetAlpha(screen.data(), screen.size(), 0xFE);
+  std::vector<Pixel> before(screen.size());
+  SetAlphaAndCopy(screen.data(), before.data(), screen.size(), 0xFE);
   EXPECT_EQ(screen, (std::vector<Pixel>{0xFE112233, 0xFE445566, 0xFE778899, 0xFE000000, 0xFEFFFFFF}));
+  EXPECT_EQ(before, screen);
   std::vector<Pixel> drawn = screen;
   drawn[1] = 0xFF445566;  // the movie drew the same colour, opaque
   drawn[3] = 0x80402010;
-  ClearUnchanged(drawn.data(), screen.data(), drawn.size());
+  ClearUnchanged(drawn.data(), before.data(), drawn.size());
   EXPECT_EQ(drawn, (std::vector<Pixel>{0, 0xFF445566, 0, 0x80402010, 0}));
 
   std::vector<Pixel> filled(9, 1);
