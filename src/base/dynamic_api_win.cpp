@@ -19,6 +19,7 @@ DynamicUser32 Load() {
   Resolve(user32, "MonitorFromWindow", api.MonitorFromWindow);
   Resolve(user32, "SetLayeredWindowAttributes", api.SetLayeredWindowAttributes);
   Resolve(user32, "UpdateLayeredWindow", api.UpdateLayeredWindow);
+  Resolve(user32, "UpdateLayeredWindowIndirect", api.UpdateLayeredWindowIndirect);
   Resolve(user32, "AllowSetForegroundWindow", api.AllowSetForegroundWindow);
   return api;
 }

@@ -20,6 +20,7 @@ struct DynamicUser32 {
   using MonitorFromWindowFn = HMONITOR(WINAPI*)(HWND, DWORD);
   using SetLayeredWindowAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
   using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
+  using UpdateLayeredWindowIndirectFn = BOOL(WINAPI*)(HWND, const UPDATELAYEREDWINDOWINFO*);
   using AllowSetForegroundWindowFn = BOOL(WINAPI*)(DWORD);
 
   EnumDisplayMonitorsFn EnumDisplayMonitors = nullptr;
@@ -27,6 +28,7 @@ struct DynamicUser32 {
   MonitorFromWindowFn MonitorFromWindow = nullptr;
   SetLayeredWindowAttributesFn SetLayeredWindowAttributes = nullptr;
   UpdateLayeredWindowFn UpdateLayeredWindow = nullptr;
+  UpdateLayeredWindowIndirectFn UpdateLayeredWindowIndirect = nullptr;  // Windows Vista and later
   AllowSetForegroundWindowFn AllowSetForegroundWindow = nullptr;
 };
 

@@ -21,6 +21,14 @@ inline Rect Union(const Rect& a, const Rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// The part two rectangles share; an empty one (right <= left or
+// bottom <= top) when they share nothing.
+inline Rect Intersect(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+inline bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
 struct Point {
   int32_t x = 0, y = 0;
   friend bool operator==(const Point&, const Point&) = default;

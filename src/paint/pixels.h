@@ -35,6 +35,20 @@ void SetAlphaAndCopy(Pixel* pixels, Pixel* copy, size_t count, uint8_t alpha);
 // was not touched by the movie and becomes 0 (fully transparent).
 void ClearUnchanged(Pixel* drawn, const Pixel* before, size_t count);
 
+// Calls pass(first, count) for every row of `rect` (top-down coordinates)
+// inside a bottom-up buffer of `size`: `first` is the index of the row's
+// leftmost pixel of the rectangle, `count` the rectangle's width. The
+// rectangle is clipped to the buffer first; nothing is called for an empty
+// one. The per-pixel passes run over part of a buffer this way.
+template <typename Pass>
+void ForEachRow(Size size, const Rect& rect, Pass&& pass) {
+  const Rect r = Intersect(rect, {0, 0, size.width, size.height});
+  if (IsEmpty(r)) return;
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    pass(static_cast<size_t>(size.height - 1 - y) * static_cast<size_t>(size.width) + static_cast<size_t>(r.left),
+         static_cast<size_t>(r.right - r.left));
+}
+
 // A colour scaled by its own alpha (rounded to the nearest value).
 Pixel Premultiply(Pixel p);
 

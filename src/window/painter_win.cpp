@@ -117,8 +117,20 @@ void Painter::SiteInvalidate(const RECT* rect) {
     ::InvalidateRect(hwnd_, rect, FALSE);
     return;
   }
-  // A transparent window repaints whole frames, and must be painted even
-  // while its shape (or its empty start-up shape) leaves nothing to update.
+  if (rect && mode_.layered && !whole_requested_) {
+    // A layered window draws and hands over only what the control asks for;
+    // the request is kept here, since the window's update region may leave
+    // out what lies off the screen.
+    const Rect part{rect->left, rect->top, rect->right, rect->bottom};
+    if (IsEmpty(part)) return;
+    control_part_ = control_part_ ? Union(*control_part_, part) : part;
+    ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INTERNALPAINT);
+    return;
+  }
+  // A transparent window must be painted even while its shape (or its empty
+  // start-up shape) leaves nothing to update.
+  whole_requested_ = true;
+  control_part_.reset();
   ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_INTERNALPAINT);
 }
 
@@ -246,6 +258,8 @@ void Painter::PaintLayered() {
   const paint::AlphaMethod method =
       paint::ChooseAlphaMethod(mode_.control_major_version, mode_.layered_alpha_mode, paint_rate_.Rate());
   const bool two_buffers = method != paint::AlphaMethod::kPlain;
+  const bool buffers_made =
+      paint_buffer_.size() != size || !paint_buffer_.pixels() || (two_buffers && compare_buffer_.size() != size);
   win::MemoryDc mem(nullptr);
   const auto& api = win::User32();
   if (!mem || !api.UpdateLayeredWindow || !paint_buffer_.Ensure(size) || (two_buffers && !compare_buffer_.Ensure(size))) {
@@ -258,24 +272,40 @@ void Painter::PaintLayered() {
     ::ValidateRect(hwnd_, nullptr);
     return;
   }
-  const size_t count = paint_buffer_.count();
   uint32_t* pixels = paint_buffer_.pixels();
+  uint32_t* compare = compare_buffer_.pixels();
   RECT bounds{};
   ::GetWindowRect(hwnd_, &bounds);
+  const Rect part = LayeredPart(size, origin, {bounds.left, bounds.top}, method, buffers_made);
+  const bool whole = part == Rect{0, 0, size.width, size.height};
+  if (IsEmpty(part)) {
+    ::ValidateRect(hwnd_, nullptr);
+    return;
+  }
+  // Every pass below covers the part only; the rest of the buffer still
+  // holds the picture handed over last.
+  const auto rows = [&](auto&& pass) { paint::ForEachRow(size, part, pass); };
+  const auto draw_part = [&](HDC dc) {
+    ::IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
+    DrawMovie(dc, origin);
+    ::SelectClipRgn(dc, nullptr);
+  };
   {
     win::SelectionRestore selected(mem.Get(), paint_buffer_.bitmap());
     switch (method) {
       case paint::AlphaMethod::kExact: {
-        paint::Fill(pixels, count, paint::kOpaqueBlack);
-        paint::Fill(compare_buffer_.pixels(), count, paint::kOpaqueWhite);
-        DrawMovie(mem.Get(), origin);
+        rows([&](size_t first, size_t n) {
+          paint::Fill(pixels + first, n, paint::kOpaqueBlack);
+          paint::Fill(compare + first, n, paint::kOpaqueWhite);
+        });
+        draw_part(mem.Get());
         {
           win::MemoryDc white(nullptr);
           win::SelectionRestore on_white(white.Get(), compare_buffer_.bitmap());
-          DrawMovie(white.Get(), origin);
+          draw_part(white.Get());
         }
         ::GdiFlush();
-        paint::RecoverExactAlpha(pixels, compare_buffer_.pixels(), count);
+        rows([&](size_t first, size_t n) { paint::RecoverExactAlpha(pixels + first, compare + first, n); });
         break;
       }
       case paint::AlphaMethod::kChangeKeyed: {
@@ -283,18 +313,19 @@ void Painter::PaintLayered() {
           win::WindowDc screen(nullptr);
           const POINT under = full_screen_ ? POINT{full_screen_->screen_area.left, full_screen_->screen_area.top}
                                            : POINT{bounds.left, bounds.top};
-          ::BitBlt(mem.Get(), 0, 0, size.width, size.height, screen.Get(), under.x, under.y, SRCCOPY);
+          ::BitBlt(mem.Get(), part.left, part.top, part.Width(), part.Height(), screen.Get(), under.x + part.left,
+                   under.y + part.top, SRCCOPY);
         }
         ::GdiFlush();
-        paint::SetAlphaAndCopy(pixels, compare_buffer_.pixels(), count, 0xFE);
-        DrawMovie(mem.Get(), origin);
+        rows([&](size_t first, size_t n) { paint::SetAlphaAndCopy(pixels + first, compare + first, n, 0xFE); });
+        draw_part(mem.Get());
         ::GdiFlush();
-        paint::ClearUnchanged(pixels, compare_buffer_.pixels(), count);
+        rows([&](size_t first, size_t n) { paint::ClearUnchanged(pixels + first, compare + first, n); });
         break;
       }
       case paint::AlphaMethod::kPlain:
-        paint::Fill(pixels, count, 0);
-        DrawMovie(mem.Get(), origin);
+        rows([&](size_t first, size_t n) { paint::Fill(pixels + first, n, 0); });
+        draw_part(mem.Get());
         ::GdiFlush();
         break;
     }
@@ -318,11 +349,24 @@ void Painter::PaintLayered() {
       source = {visible.left - area.left, visible.top - area.top};
     }
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    if (!api.UpdateLayeredWindow(hwnd_, nullptr, &destination, &extent, mem.Get(), &source, 0, &blend, ULW_ALPHA)) {
+    bool handed = false;
+    if (!whole && api.UpdateLayeredWindowIndirect) {
+      // Only the part changed: the system blends and shows just that.
+      const RECT dirty{part.left, part.top, part.right, part.bottom};
+      const UPDATELAYEREDWINDOWINFO info{sizeof info, nullptr, &destination, &extent, mem.Get(), &source, 0,
+                                         &blend,      ULW_ALPHA, &dirty};
+      handed = api.UpdateLayeredWindowIndirect(hwnd_, &info) != FALSE;
+    } else {
+      handed = api.UpdateLayeredWindow(hwnd_, nullptr, &destination, &extent, mem.Get(), &source, 0, &blend, ULW_ALPHA);
+    }
+    if (handed) {
+      handed_ = Handed{size, origin, {bounds.left, bounds.top}, method};
+    } else {
       ::MessageBeep(0);
       // The next paints cut the window to the movie's pixels instead.
       ::SetWindowLongA(hwnd_, GWL_EXSTYLE, ::GetWindowLongA(hwnd_, GWL_EXSTYLE) & ~WS_EX_LAYERED);
       mode_.layered = false;
+      handed_.reset();
       ::InvalidateRect(hwnd_, nullptr, FALSE);
     }
   }
@@ -336,6 +380,30 @@ void Painter::PaintLayered() {
     FinishPendingMove();
   }
   HandToClones(paint_buffer_);
+}
+
+Rect Painter::LayeredPart(Size size, POINT origin, POINT position, paint::AlphaMethod method, bool buffers_made) {
+  const Rect all{0, 0, size.width, size.height};
+  std::optional<Rect> asked = control_part_;
+  const bool whole_asked = whole_requested_;
+  control_part_.reset();
+  whole_requested_ = false;
+  // Anything but the control asking (the system's own update region, a
+  // request for the whole picture), or anything about the window that
+  // changed since the last hand-over, makes a whole paint. So does a full
+  // screen, whose window moves over the sprite, a skinned frame drawn
+  // around the movie, and a programmed move.
+  RECT update{};
+  if (whole_asked || !asked || ::GetUpdateRect(hwnd_, &update, FALSE) || buffers_made || !handed_ || full_screen_ ||
+      frame_.hooked() || (move_ && move_->pending) || handed_->size != size || handed_->origin.x != origin.x ||
+      handed_->origin.y != origin.y || handed_->position.x != position.x || handed_->position.y != position.y ||
+      handed_->method != method)
+    return all;
+  // The control's rectangle is in client coordinates; the buffer is the
+  // window's.
+  const Rect moved{SatAdd(asked->left, origin.x), SatAdd(asked->top, origin.y), SatAdd(asked->right, origin.x),
+                   SatAdd(asked->bottom, origin.y)};
+  return Intersect(moved, all);
 }
 
 void Painter::PaintRegion() {

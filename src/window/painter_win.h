@@ -4,7 +4,10 @@
 //  - layered (a transparent window where layered windows are usable): the
 //    movie painted into a 32-bit buffer of the window's size whose per-pixel
 //    alpha comes from the exact-alpha, change-keyed or plain method, handed
-//    to the window with UpdateLayeredWindow;
+//    to the window with UpdateLayeredWindow; when only the control asked
+//    for a part of the movie since the last paint, only that part of the
+//    buffer is drawn again and handed over as the dirty rectangle of
+//    UpdateLayeredWindowIndirect, the rest keeping the last picture;
 //  - region (a transparent window without layered windows): the movie
 //    painted into the buffer, the window cut to the buffer's opaque pixels.
 // A skinned frame, while it shows, is painted under the movie and decides
@@ -101,6 +104,7 @@ class Painter final : public WindowPart, public flash::SiteHost {
   void RebuildBuffers() {
     paint_buffer_.Reset();
     compare_buffer_.Reset();
+    handed_.reset();
   }
   // While the window is in full screen: the screen area it covers and the
   // sprite bounds (screen coordinates; nothing while unknown) that cut down
@@ -119,6 +123,7 @@ class Painter final : public WindowPart, public flash::SiteHost {
   // flash::SiteHost
   HWND SiteWindow() const override { return hwnd_; }
   RECT SiteRect() const override { return movie_area_; }
+  // The control's rectangle (client coordinates), or all of it.
   void SiteInvalidate(const RECT* rect) override;
   // A whole new picture: transparent windows get a paint even when nothing
   // the system knows of needs one (a layered window, an empty shape).
@@ -127,6 +132,11 @@ class Painter final : public WindowPart, public flash::SiteHost {
  private:
   void PaintOpaque();
   void PaintLayered();
+  // The part of a layered window's buffer (window coordinates) this paint
+  // draws and hands over: what the control asked for, when only the control
+  // asked and the window's picture was handed over before with the same
+  // geometry and method; else the whole buffer. Takes the control's request.
+  Rect LayeredPart(Size size, POINT origin, POINT position, paint::AlphaMethod method, bool buffers_made);
   void PaintRegion();
   // The buffer's size for the whole window (clamped to the buffer limit),
   // and where the client area starts inside the window.
@@ -160,6 +170,20 @@ class Painter final : public WindowPart, public flash::SiteHost {
   paint::PaintRate paint_rate_;
   OffscreenBuffer paint_buffer_;
   OffscreenBuffer compare_buffer_;
+  // What the control has asked to be drawn again since the last paint of a
+  // layered window (client coordinates), while only the control asked; any
+  // other request makes the next paint a whole one.
+  std::optional<Rect> control_part_;
+  bool whole_requested_ = true;
+  // The layered window's picture as last handed over: the paint buffer
+  // holds it, so a paint of part of the movie keeps the rest.
+  struct Handed {
+    Size size;
+    POINT origin{};
+    POINT position{};
+    paint::AlphaMethod method{};
+  };
+  std::optional<Handed> handed_;
 };
 
 }  // namespace runvex::window

@@ -361,7 +361,26 @@ void FlashControl::OnUnsupported(const std::string& what) { log_.Write("unsuppor
 
 void FlashControl::OnProblem(const std::string& what) { log_.Write("movie_problem", {{"text", ForLog(what)}}); }
 
-void FlashControl::OnDisplayChanged() { Repaint(); }
+void FlashControl::OnDisplayChanged() {
+  if (!inplace_active_ || !windowless_ || !windowless_site_) {
+    Repaint();
+    return;
+  }
+  // A windowless player asks its host to draw again only the part of the
+  // picture that changed, and nothing when nothing did.
+  std::vector<OpFootprint> now = Footprints(BuildRenderPlan(player_, ViewFor(pos_rect_)));
+  if (!shown_ || !::EqualRect(&shown_rect_, &pos_rect_)) {
+    shown_ = std::move(now);
+    shown_rect_ = pos_rect_;
+    InvalidateWhole();
+    return;
+  }
+  const PixelRect changed = ChangedArea(*shown_, now);
+  shown_ = std::move(now);
+  RECT part{changed.left, changed.top, changed.right, changed.bottom};
+  if (changed.Empty() || !::IntersectRect(&part, &part, &pos_rect_)) return;
+  windowless_site_->InvalidateRect(&part, FALSE);
+}
 
 double FlashControl::NowMs() { return static_cast<double>(::GetTickCount()); }
 

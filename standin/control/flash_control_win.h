@@ -18,6 +18,7 @@
 #include "standin/player/event_log.h"
 #include "standin/control/events_win.h"
 #include "standin/player/flash_version.h"
+#include "standin/player/render_plan.h"
 #include "standin/control/frame_timer_win.h"
 #include "standin/control/gdi_renderer_win.h"
 #include "standin/control/sound_out_win.h"
@@ -166,7 +167,9 @@ class FlashControl final : public IOleObject,
 
   // In-place activation and input (inplace_win.cpp).
   HRESULT Activate(IOleClientSite* site, bool ui_activate);
+  // The whole picture drawn again.
   void Repaint();
+  void InvalidateWhole();
   bool Windowless() const { return windowless_; }
   HWND HostWindow() const { return host_window_; }
   HRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
@@ -202,6 +205,10 @@ class FlashControl final : public IOleObject,
   HWND host_window_ = nullptr;
   HWND window_ = nullptr;  // own child window while active in Window or Opaque mode
   RECT pos_rect_{0, 0, 0, 0};
+  // What a windowless host was last told the picture holds, and where: the
+  // next change invalidates only the part that differs.
+  std::optional<std::vector<OpFootprint>> shown_;
+  RECT shown_rect_{0, 0, 0, 0};
   SIZEL extent_{14552, 10583};  // 550 x 400 pixels at 96 dpi, in HIMETRIC
 
   // Properties.

@@ -176,6 +176,7 @@ void RenderPlanToDc(HDC dc, const DrawRequest& request, const RenderPlan& plan, 
   Canvas canvas;
   const bool direct = bits == 32 && ::GetMapMode(dc) == MM_TEXT && SelectedSection(dc, canvas);
   log.Write("draw", {{"rect", {request.bounds.left, request.bounds.top, request.bounds.right, request.bounds.bottom}},
+                     {"area", {area.left, area.top, area.right, area.bottom}},
                      {"bits", bits},
                      {"direct", direct}});
   if (::IsRectEmpty(&area)) return;

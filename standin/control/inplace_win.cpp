@@ -146,6 +146,11 @@ STDMETHODIMP FlashControl::OnWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESU
 }
 
 void FlashControl::Repaint() {
+  shown_.reset();
+  InvalidateWhole();
+}
+
+void FlashControl::InvalidateWhole() {
   if (!inplace_active_) {
     if (view_sink_) view_sink_->OnViewChange(DVASPECT_CONTENT, -1);
     return;

@@ -202,6 +202,87 @@ RenderPlan BuildRenderPlan(const Player& player, const ViewTransform& view) {
   return plan;
 }
 
+namespace {
+
+// FNV-1a over the bytes of the values given.
+class Digest {
+ public:
+  template <typename T>
+  Digest& Add(const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof value; ++i) value_ = (value_ ^ bytes[i]) * 0x100000001B3ull;
+    return *this;
+  }
+  Digest& Add(const std::string& text) {
+    Add(text.size());
+    for (char c : text) Add(c);
+    return *this;
+  }
+  uint64_t value() const { return value_; }
+
+ private:
+  uint64_t value_ = 0xCBF29CE484222325ull;
+};
+
+// A box that always contains [lo, hi], whatever the rounding, clamped to
+// the int range.
+int Below(double v) { return static_cast<int>(std::clamp(std::floor(v) - 1, -1e9, 1e9)); }
+int Above(double v) { return static_cast<int>(std::clamp(std::ceil(v) + 1, -1e9, 1e9)); }
+
+OpFootprint FootprintOf(const FillOp& fill) {
+  Digest d;
+  d.Add(1).Add(fill.color.r).Add(fill.color.g).Add(fill.color.b).Add(fill.color.a);
+  if (fill.edges.empty()) return {{}, d.value()};
+  double x0 = fill.edges[0].x0, y0 = fill.edges[0].y0, x1 = x0, y1 = y0;
+  for (const Segment& e : fill.edges) {
+    d.Add(e.x0).Add(e.y0).Add(e.x1).Add(e.y1);
+    x0 = std::min({x0, e.x0, e.x1});
+    x1 = std::max({x1, e.x0, e.x1});
+    y0 = std::min({y0, e.y0, e.y1});
+    y1 = std::max({y1, e.y0, e.y1});
+  }
+  if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return {{}, d.value()};
+  return {{Below(x0), Below(y0), Above(x1), Above(y1)}, d.value()};
+}
+
+OpFootprint FootprintOf(const TextOp& text) {
+  Digest d;
+  d.Add(2).Add(text.box.left).Add(text.box.top).Add(text.box.right).Add(text.box.bottom);
+  d.Add(text.utf8).Add(text.height_px).Add(text.border).Add(text.align);
+  d.Add(text.color.r).Add(text.color.g).Add(text.color.b).Add(text.color.a);
+  for (const std::string& line : text.lines) d.Add(line);
+  // GDI text may reach a little past its box.
+  const PixelRect& b = text.box;
+  return {{b.left - 2, b.top - 2, b.right + 2, b.bottom + 2}, d.value()};
+}
+
+PixelRect Cover(const PixelRect& a, const PixelRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+std::vector<OpFootprint> Footprints(const RenderPlan& plan) {
+  std::vector<OpFootprint> out;
+  out.reserve(plan.ops.size());
+  for (const DrawOp& op : plan.ops) out.push_back(std::visit([](const auto& o) { return FootprintOf(o); }, op));
+  return out;
+}
+
+PixelRect ChangedArea(const std::vector<OpFootprint>& before, const std::vector<OpFootprint>& after) {
+  PixelRect area;
+  for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+    const OpFootprint* b = i < before.size() ? &before[i] : nullptr;
+    const OpFootprint* a = i < after.size() ? &after[i] : nullptr;
+    if (a && b && *a == *b) continue;
+    if (b) area = Cover(area, b->box);
+    if (a) area = Cover(area, a->box);
+  }
+  return area;
+}
+
 const DisplayObject* ObjectAt(const Player& player, const ViewTransform& view, double x, double y) {
   const Movie* movie = player.movie();
   if (!movie) return nullptr;

@@ -4,6 +4,7 @@
 // filled outlines too, at least one pixel wide.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,6 +41,21 @@ struct RenderPlan {
 };
 
 RenderPlan BuildRenderPlan(const Player& player, const ViewTransform& view);
+
+// Where one drawing operation may put pixels (its outline's box, widened by
+// a pixel for smoothed edges) and a digest of what it draws.
+struct OpFootprint {
+  PixelRect box;
+  uint64_t digest = 0;
+  bool operator==(const OpFootprint&) const = default;
+};
+std::vector<OpFootprint> Footprints(const RenderPlan& plan);
+
+// The part of the picture that differs between two plans, as a player
+// reports it to a windowless host: the smallest rectangle covering every
+// operation that is not the same at the same place in both lists, in its
+// old and its new place. Empty when the pictures are the same.
+PixelRect ChangedArea(const std::vector<OpFootprint>& before, const std::vector<OpFootprint>& after);
 
 // The topmost placed object whose bounds contain the pixel, or null.
 const DisplayObject* ObjectAt(const Player& player, const ViewTransform& view, double x, double y);

@@ -14,6 +14,7 @@ struct PixelRect {
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
   bool Empty() const { return right <= left || bottom <= top; }
+  bool operator==(const PixelRect&) const = default;
   bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 

@@ -425,3 +425,78 @@ TEST(Painting, MovePlayerToMovesTheWindowAndWhatItShows) {
     Close(p, w);
   }
 }
+
+namespace {
+
+// The movie of the square and the circle with a small white mark in the
+// square that jumps to the right and back, once a second each way.
+constexpr POINT kMarkFirst{51, 71};
+constexpr POINT kMarkThen{63, 71};
+
+std::vector<uint8_t> JumpingMarkMovie() {
+  std::string d =
+      "swf version=7 width=400 height=300 rate=20\n"
+      "background #2040a0\n"
+      "shape 1\n  fill #00c000\n  rect 40 60 120 120\nend\n"
+      "shape 2\n  fill #00c000\n  circle 280 150 60\nend\n"
+      "shape 3\n  fill #ffffff\n  rect 0 0 6 6\nend\n"
+      "place 1 depth=1\nplace 2 depth=2\nplace 3 depth=3 x=48 y=68\n";
+  for (int i = 0; i < 20; ++i) d += "showframe\n";
+  d += "move depth=3 x=60 y=68\n";
+  for (int i = 0; i < 20; ++i) d += "showframe\n";
+  return runvex::swf::BuildMovie(d);
+}
+
+// The part of the control's last drawing that was drawn, from its event log.
+std::optional<RECT> LastDrawnArea(const std::string& log) {
+  const size_t line = log.rfind("\"event\":\"draw\"");
+  if (line == std::string::npos) return std::nullopt;
+  const size_t at = log.find("\"area\":[", line);
+  RECT r{};
+  if (at == std::string::npos ||
+      std::sscanf(log.c_str() + at, "\"area\":[%ld,%ld,%ld,%ld]", &r.left, &r.top, &r.right, &r.bottom) != 4)
+    return std::nullopt;
+  return r;
+}
+
+}  // namespace
+
+// When the movie changes a small part of its picture, the window shows the
+// part in its new place and nothing of it in its old one, and only around
+// that part is the movie drawn again: in the layered and opaque windows
+// (the region window draws whole pictures, since it is cut to them).
+TEST(Painting, AMovingPartIsDrawnAgainAloneAndLeavesNothingBehind) {
+  for (const Mode& mode : AllModes(RecordBuilder().Set(Field::AutoPlay, 1).Set(Field::LoopMovie, 1))) {
+    SCOPED_TRACE(mode.name);
+    Scratch s;
+    const ControlLog log(s);
+    const ScopedEnv version("RUNVEX_STANDIN_FLASH_VERSION", mode.control_version);
+    const Backdrop backdrop(kBackdrop);
+    Process p = StartProjector(s, mode.record, JumpingMarkMovie());
+    HWND w = p.WaitForWindow(ids::kMainWindowClass);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(ShapesShow(w));
+    const COLORREF white = RGB(0xFF, 0xFF, 0xFF);
+    auto mark_at = [&](POINT here, POINT gone) {
+      return WaitUntil([&] { return ShowsAt(w, here, white) && ShowsAt(w, gone, kShape); }, 10s);
+    };
+    // First where it starts, then the jump the window was shown for.
+    EXPECT_TRUE(mark_at(kMarkFirst, kMarkThen)) << ColourText(ScreenColour(OnScreen(w, kMarkFirst)));
+    EXPECT_TRUE(mark_at(kMarkThen, kMarkFirst)) << ColourText(ScreenColour(OnScreen(w, kMarkThen))) << " "
+                                                << ColourText(ScreenColour(OnScreen(w, kMarkFirst)));
+    // The rest of the picture is still there.
+    EXPECT_TRUE(ShowsAt(w, kInCircle, kShape));
+    for (POINT stage : kUncovered)
+      EXPECT_TRUE(ShowsAt(w, stage, mode.transparent ? kBackdrop : kStage)) << Where(stage);
+    if (std::string(mode.name) != "region") {
+      // Both places of the 6 x 6 mark and a pixel around: nothing like the
+      // 400 x 300 stage.
+      const std::optional<RECT> area = LastDrawnArea(log.Text());
+      ASSERT_TRUE(area);
+      EXPECT_LE(area->right - area->left, 24) << Where({area->left, area->top}) << Where({area->right, area->bottom});
+      EXPECT_LE(area->bottom - area->top, 12) << Where({area->left, area->top}) << Where({area->right, area->bottom});
+      EXPECT_GT(area->right - area->left, 0);
+    }
+    Close(p, w);
+  }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -85,6 +86,30 @@ TEST(PixelPasses, ChangeKeyedClearsWhatTheMovieDidNotTouch) {
   Fill(filled.data(), 8, kOpaqueWhite);
   EXPECT_EQ(filled.back(), 1u);
   EXPECT_EQ(filled.front(), kOpaqueWhite);
+}
+
+// The rows of part of a bottom-up buffer: clipped to the buffer, the first
+// pixel of each row counted from the start of the memory (the bottom row).
+TEST(PixelPasses, ForEachRowVisitsThePartOfABottomUpBuffer) {
+  using runvex::Rect;
+  const runvex::Size size{5, 4};
+  struct Case {
+    Rect part;
+    std::vector<std::pair<size_t, size_t>> rows;  // (first, count), top row first
+  };
+  const Case cases[] = {
+      {{1, 1, 3, 3}, {{11, 2}, {6, 2}}},                       // rows 1 and 2 of 4: memory rows 2 and 1
+      {{0, 0, 5, 4}, {{15, 5}, {10, 5}, {5, 5}, {0, 5}}},      // all of it
+      {{-3, 3, 99, 99}, {{0, 5}}},                             // clipped to the bottom row
+      {{2, 2, 2, 4}, {}},                                      // empty
+      {{6, 0, 9, 4}, {}},                                      // beside the buffer
+      {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {{15, 5}, {10, 5}, {5, 5}, {0, 5}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<size_t, size_t>> seen;
+    runvex::paint::ForEachRow(size, c.part, [&](size_t first, size_t count) { seen.emplace_back(first, count); });
+    EXPECT_EQ(seen, c.rows) << c.part.left << "," << c.part.top << "," << c.part.right << "," << c.part.bottom;
+  }
 }
 
 // A frame picture copied around the movie into a bottom-up buffer: the

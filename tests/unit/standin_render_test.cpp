@@ -296,6 +296,61 @@ TEST(StandinRender, PlanHoldsFillsLinesAndTextsInDepthOrder) {
   EXPECT_EQ(ObjectAt(p, view, 199, 99), nullptr);
 }
 
+// What a windowless player asks its host to draw again between two frames:
+// the moved shape in its old and new place, a text whose words changed, and
+// nothing for a frame that looks the same.
+TEST(StandinRender, ChangedAreaCoversWhatDiffersInBothPlaces) {
+  RecordingHost host;
+  Player p(host);
+  p.Load(Build(R"(
+    swf version=8 width=200 height=100
+    shape 1
+      fill #ff0000
+      rect 0 0 10 10
+    end
+    shape 2
+      fill #00ff00
+      rect 100 50 50 40
+    end
+    edittext 3 0 0 40 20 var="label" text="a"
+    place 1 depth=1 x=20 y=10
+    place 2 depth=2
+    place 3 depth=3 x=150 y=5
+    showframe
+    move depth=1 x=60 y=10
+    showframe
+    showframe
+  )"));
+  const ViewTransform view = ComputeView(ZoomView::Of(p.movie()->frame_rect), {0, 0, 200, 100}, ScaleMode::ShowAll);
+  const auto first = Footprints(BuildRenderPlan(p, view));
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_TRUE(ChangedArea(first, first).Empty());
+
+  p.GotoFrame(2);
+  const auto moved = Footprints(BuildRenderPlan(p, view));
+  // The 10 x 10 square from x = 20 to x = 60, a pixel wider each side.
+  EXPECT_EQ(ChangedArea(first, moved), (PixelRect{19, 9, 71, 21}));
+  p.GotoFrame(3);
+  EXPECT_TRUE(ChangedArea(moved, Footprints(BuildRenderPlan(p, view))).Empty());
+
+  p.SetVariable("label", "changed");
+  const PixelRect text = ChangedArea(moved, Footprints(BuildRenderPlan(p, view)));
+  EXPECT_LE(text.left, 150);
+  EXPECT_GE(text.right, 190);
+  EXPECT_GE(text.top, 0);
+  EXPECT_LE(text.bottom, 30);
+
+  // An operation only one list has counts in full; so does everything after
+  // an operation that moved in the list.
+  const PixelRect all = ChangedArea({}, first);
+  for (const OpFootprint& f : first)
+    EXPECT_TRUE(all.left <= f.box.left && all.top <= f.box.top && all.right >= f.box.right && all.bottom >= f.box.bottom);
+  EXPECT_EQ(all.left, 19);
+  EXPECT_EQ(all.bottom, 91);  // the green rectangle's bottom, 50 + 40, a pixel lower
+  std::vector<OpFootprint> dropped(first.begin(), first.end() - 1);
+  EXPECT_EQ(ChangedArea(first, dropped), first.back().box);
+}
+
 TEST(StandinRender, SmallTextFormats) {
   EXPECT_EQ(UrlDecode("a+b%20c%zz%4"), "a b c%zz%4");
   EXPECT_EQ(StripHtml("<P ALIGN=\"LEFT\">a&lt;b</P><p>c<br>d</p>"), "a<b\nc\nd");
