@@ -10,6 +10,10 @@ opaque window measured in the same run:
                  frame drawn twice, over black and over white)
   region         the all-zero record: the window cut to the movie's pixels
 
+and, as opaque-part and layered-part, the first two again with a movie of
+which only a small part moves: the control asks for that part alone, and
+the layered window draws and hands over just that.
+
 Every projector runs under Wine on a private Xvfb with xcompmgr (per-pixel
 alpha is blended only with a compositor), one after the other, for SECONDS
 from the moment its window is mapped; the figure is the user + system time of
@@ -26,7 +30,7 @@ Beside them runs a reference: bench/win32/layered_floor.exe, the least a
 Windows program does to show a changing per-pixel-alpha picture of 800x600
 at 30 frames per second, handing one of two finished pictures to its layered
 window with UpdateLayeredWindow and drawing nothing. Its processor time is
-what the hand-over costs by itself on this system, in the program's own
+what handing over whole pictures costs by itself on this system, in the program's own
 process (under Wine: a new section per call, the blend into the window's
 surface, and, with Wine's default ShapeLayeredWindows, a window shape made
 from the picture's alpha), so the layered modes are also given as the time
@@ -63,10 +67,20 @@ MODES = [
     ("region", [], 1),
 ]
 
+# The opaque and the change-keyed layered window again, with a movie of which
+# only a small part moves: the same eight shapes standing still and a disc
+# of 40 pixels circling in a corner. What drawing and handing over only the
+# part the control asks for saves.
+PART_MODES = [
+    ("opaque-part", ["OpaqueWindow = 1"], 1),
+    ("layered-part", ["LayeredTransparency = 1", "LayeredAlphaMode = 0"], 1),
+]
 
-def movie_description():
+
+def movie_description(moving=True):
     """800x600 at 30 fps: eight shapes (one half transparent, most outlined)
-    moving on closed paths, some turning; a two-second loop."""
+    moving on closed paths, some turning; a two-second loop. Not `moving`:
+    the shapes stay where the loop starts and a disc circles in a corner."""
     lines = ["swf version=8 width=800 height=600 rate=30", "background #203040"]
     shapes = [
         ("fill #e04040", "line 2 #000000", "circle 0 0 60"),
@@ -81,10 +95,17 @@ def movie_description():
     for i, (fill, line, body) in enumerate(shapes, start=1):
         lines.append("shape %d%s" % (i, " DefineShape3" if len(fill.split()[1]) == 9 else ""))
         lines += ["  " + fill] + (["  " + line] if line else []) + ["  " + body, "end"]
+    if not moving:
+        lines += ["shape 9", "  fill #ff8000", "  circle 0 0 20", "end"]
     frames = 60
     for f in range(frames):
         t = 2 * math.pi * f / frames
+        if not moving:
+            x, y = 120 + 40 * math.cos(t), 120 + 40 * math.sin(t)
+            lines.append(("place 9 depth=9" if f == 0 else "move depth=9") + " x=%.1f y=%.1f" % (x, y))
         for i in range(1, len(shapes) + 1):
+            if not moving and f > 0:
+                break
             k = 1 + i % 3
             x = 400 + (150 + 25 * i) * math.cos(k * t + i)
             y = 300 + (90 + 20 * i) * math.sin((4 - k) * t + 2 * i)
@@ -109,14 +130,16 @@ def project_environment():
 
 
 def make_projectors(work):
-    with open(os.path.join(work, "anim.swfdesc"), "w") as f:
-        f.write(movie_description())
-    subprocess.run([os.path.join(NATIVE, "runvex-swf"), "build", os.path.join(work, "anim.swfdesc"),
-                    "-o", os.path.join(work, "anim.swf")], check=True, stdout=subprocess.DEVNULL)
+    for movie, moving in (("anim", True), ("part", False)):
+        with open(os.path.join(work, movie + ".swfdesc"), "w") as f:
+            f.write(movie_description(moving))
+        subprocess.run([os.path.join(NATIVE, "runvex-swf"), "build", os.path.join(work, movie + ".swfdesc"),
+                        "-o", os.path.join(work, movie + ".swf")], check=True, stdout=subprocess.DEVNULL)
     exes = {}
-    for name, config, _ in MODES:
+    for name, config, _ in MODES + PART_MODES:
         caption = "paint bench " + name
-        lines = ['movie = "anim.swf"', "[config]", 'WindowCaption = "%s"' % caption, "AutoPlay = 1", "LoopMovie = 1",
+        movie = "part.swf" if (name, config, _) in PART_MODES else "anim.swf"
+        lines = ['movie = "%s"' % movie, "[config]", 'WindowCaption = "%s"' % caption, "AutoPlay = 1", "LoopMovie = 1",
                  "NoSystemFrame = 1", "HorizontalPosition = 2", "VerticalPosition = 2"] + config
         project = os.path.join(work, name + ".toml")
         with open(project, "w") as f:
@@ -290,10 +313,10 @@ def main():
         exes = make_projectors(work)
         display = Display()
         display.start()
-        results = {name: [] for name, _, _ in MODES}
+        results = {name: [] for name, _, _ in MODES + PART_MODES}
         handover = []
         for r in range(args.rounds):
-            for name, _, per_frame in MODES:
+            for name, _, per_frame in MODES + PART_MODES:
                 exe, caption = exes[name]
                 shot = os.path.join(args.screenshots, "%s-%d.png" % (name, r + 1)) if args.screenshots else None
                 cpu, draws, extra = run_one(display, [exe], caption, args.seconds, os.path.join(work, name + ".log"), shot)
@@ -337,6 +360,17 @@ def main():
         for name in ("layered", "layered-exact"):
             above = [(c - h) / b for (c, _, _), h, b in zip(results[name], hand, base) if b > 0]
             print("  %-14s %s (median %.2f)" % (name, span(above, "%.2f"), statistics.median(above)))
+        # Only a small part moving.
+        part_base = [cpu for cpu, _, _ in results["opaque-part"]]
+        print("a movie of which one small part moves (ratio to the same round's opaque run of it):")
+        for name, _, _ in PART_MODES:
+            cpus = [cpu for cpu, _, _ in results[name]]
+            ratios = [c / b for c, b in zip(cpus, part_base) if b > 0]
+            fps = [f for _, f, _ in results[name]]
+            line = "  %-14s %s s (median %.2f), %s frames/s" % (name, span(cpus, "%.2f"), statistics.median(cpus), span(fps, "%.1f"))
+            if name != "opaque-part" and ratios:
+                line += ", ratio to opaque %s (median %.2f)" % (span(ratios, "%.2f"), statistics.median(ratios))
+            print(line)
         layered = [c / b for (c, _, _), b in zip(results["layered"], base) if b > 0]
         if layered:
             print("layered (change-keyed) within 2x opaque: %s (median ratio %.2f)"
