@@ -136,9 +136,8 @@ def make_projectors(work):
         subprocess.run([os.path.join(NATIVE, "runvex-swf"), "build", os.path.join(work, movie + ".swfdesc"),
                         "-o", os.path.join(work, movie + ".swf")], check=True, stdout=subprocess.DEVNULL)
     exes = {}
-    for name, config, _ in MODES + PART_MODES:
+    for name, config, movie in [(n, c, "anim.swf") for n, c, _ in MODES] + [(n, c, "part.swf") for n, c, _ in PART_MODES]:
         caption = "paint bench " + name
-        movie = "part.swf" if (name, config, _) in PART_MODES else "anim.swf"
         lines = ['movie = "%s"' % movie, "[config]", 'WindowCaption = "%s"' % caption, "AutoPlay = 1", "LoopMovie = 1",
                  "NoSystemFrame = 1", "HorizontalPosition = 2", "VerticalPosition = 2"] + config
         project = os.path.join(work, name + ".toml")
@@ -289,6 +288,20 @@ def span(values, fmt):
     return (fmt % min(values)) + ("" if len(values) == 1 else "-" + (fmt % max(values)))
 
 
+def print_runs(results, modes, base_name):
+    """A line per mode: processor time and frames drawn per second, and the
+    ratio to the same round's run of `base_name`."""
+    base = [cpu for cpu, _, _ in results[base_name]]
+    for name, _, _ in modes:
+        cpus = [cpu for cpu, _, _ in results[name]]
+        ratios = [c / b for c, b in zip(cpus, base) if b > 0]
+        fps = [f for _, f, _ in results[name]]
+        line = "  %-14s %s s (median %.2f), %s frames/s" % (name, span(cpus, "%.2f"), statistics.median(cpus), span(fps, "%.1f"))
+        if name != base_name and ratios:
+            line += ", ratio to opaque %s (median %.2f)" % (span(ratios, "%.2f"), statistics.median(ratios))
+        print(line)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--seconds", type=float, default=10.0, help="span measured per run (default 10)")
@@ -332,14 +345,7 @@ def main():
                   % (r + 1, name, cpu, args.seconds, ", ".join("%s %.2f s" % kv for kv in extra.items())), flush=True)
         base = [cpu for cpu, _, _ in results["opaque"]]
         print("\nengine process, %d rounds of %.0f s each (ratios to the same round's opaque run):" % (args.rounds, args.seconds))
-        for name, _, _ in MODES:
-            cpus = [cpu for cpu, _, _ in results[name]]
-            ratios = [c / b for c, b in zip(cpus, base) if b > 0]
-            fps = [f for _, f, _ in results[name]]
-            line = "  %-14s %s s (median %.2f), %s frames/s" % (name, span(cpus, "%.2f"), statistics.median(cpus), span(fps, "%.1f"))
-            if name != "opaque" and ratios:
-                line += ", ratio to opaque %s (median %.2f)" % (span(ratios, "%.2f"), statistics.median(ratios))
-            print(line)
+        print_runs(results, MODES, "opaque")
         # The same with what the wineserver, the X server and the compositor
         # spent meanwhile: the whole cost of the window's painting.
         totals = {name: [cpu + sum(extra.values()) for cpu, _, extra in results[name]] for name, _, _ in MODES}
@@ -361,16 +367,8 @@ def main():
             above = [(c - h) / b for (c, _, _), h, b in zip(results[name], hand, base) if b > 0]
             print("  %-14s %s (median %.2f)" % (name, span(above, "%.2f"), statistics.median(above)))
         # Only a small part moving.
-        part_base = [cpu for cpu, _, _ in results["opaque-part"]]
         print("a movie of which one small part moves (ratio to the same round's opaque run of it):")
-        for name, _, _ in PART_MODES:
-            cpus = [cpu for cpu, _, _ in results[name]]
-            ratios = [c / b for c, b in zip(cpus, part_base) if b > 0]
-            fps = [f for _, f, _ in results[name]]
-            line = "  %-14s %s s (median %.2f), %s frames/s" % (name, span(cpus, "%.2f"), statistics.median(cpus), span(fps, "%.1f"))
-            if name != "opaque-part" and ratios:
-                line += ", ratio to opaque %s (median %.2f)" % (span(ratios, "%.2f"), statistics.median(ratios))
-            print(line)
+        print_runs(results, PART_MODES, "opaque-part")
         layered = [c / b for (c, _, _), b in zip(results["layered"], base) if b > 0]
         if layered:
             print("layered (change-keyed) within 2x opaque: %s (median ratio %.2f)"

@@ -258,8 +258,6 @@ void Painter::PaintLayered() {
   const paint::AlphaMethod method =
       paint::ChooseAlphaMethod(mode_.control_major_version, mode_.layered_alpha_mode, paint_rate_.Rate());
   const bool two_buffers = method != paint::AlphaMethod::kPlain;
-  const bool buffers_made =
-      paint_buffer_.size() != size || !paint_buffer_.pixels() || (two_buffers && compare_buffer_.size() != size);
   win::MemoryDc mem(nullptr);
   const auto& api = win::User32();
   if (!mem || !api.UpdateLayeredWindow || !paint_buffer_.Ensure(size) || (two_buffers && !compare_buffer_.Ensure(size))) {
@@ -276,7 +274,8 @@ void Painter::PaintLayered() {
   uint32_t* compare = compare_buffer_.pixels();
   RECT bounds{};
   ::GetWindowRect(hwnd_, &bounds);
-  const Rect part = LayeredPart(size, origin, {bounds.left, bounds.top}, method, buffers_made);
+  const Handed now{size, {origin.x, origin.y}, {bounds.left, bounds.top}, method};
+  const Rect part = LayeredPart(now);
   const bool whole = part == Rect{0, 0, size.width, size.height};
   if (IsEmpty(part)) {
     ::ValidateRect(hwnd_, nullptr);
@@ -360,7 +359,7 @@ void Painter::PaintLayered() {
       handed = api.UpdateLayeredWindow(hwnd_, nullptr, &destination, &extent, mem.Get(), &source, 0, &blend, ULW_ALPHA);
     }
     if (handed) {
-      handed_ = Handed{size, origin, {bounds.left, bounds.top}, method};
+      handed_ = now;
     } else {
       ::MessageBeep(0);
       // The next paints cut the window to the movie's pixels instead.
@@ -382,27 +381,26 @@ void Painter::PaintLayered() {
   HandToClones(paint_buffer_);
 }
 
-Rect Painter::LayeredPart(Size size, POINT origin, POINT position, paint::AlphaMethod method, bool buffers_made) {
-  const Rect all{0, 0, size.width, size.height};
+Rect Painter::LayeredPart(const Handed& now) {
+  const Rect all{0, 0, now.size.width, now.size.height};
   std::optional<Rect> asked = control_part_;
   const bool whole_asked = whole_requested_;
   control_part_.reset();
   whole_requested_ = false;
   // Anything but the control asking (the system's own update region, a
   // request for the whole picture), or anything about the window that
-  // changed since the last hand-over, makes a whole paint. So does a full
-  // screen, whose window moves over the sprite, a skinned frame drawn
-  // around the movie, and a programmed move.
+  // changed since the last hand-over (a new buffer comes with a new size,
+  // or after RebuildBuffers, which forgets the hand-over), makes a whole
+  // paint. So does a full screen, whose window moves over the sprite, a
+  // skinned frame drawn around the movie, and a programmed move.
   RECT update{};
-  if (whole_asked || !asked || ::GetUpdateRect(hwnd_, &update, FALSE) || buffers_made || !handed_ || full_screen_ ||
-      frame_.hooked() || (move_ && move_->pending) || handed_->size != size || handed_->origin.x != origin.x ||
-      handed_->origin.y != origin.y || handed_->position.x != position.x || handed_->position.y != position.y ||
-      handed_->method != method)
+  if (whole_asked || !asked || ::GetUpdateRect(hwnd_, &update, FALSE) || handed_ != now || full_screen_ ||
+      frame_.hooked() || (move_ && move_->pending))
     return all;
   // The control's rectangle is in client coordinates; the buffer is the
   // window's.
-  const Rect moved{SatAdd(asked->left, origin.x), SatAdd(asked->top, origin.y), SatAdd(asked->right, origin.x),
-                   SatAdd(asked->bottom, origin.y)};
+  const Rect moved{SatAdd(asked->left, now.origin.x), SatAdd(asked->top, now.origin.y),
+                   SatAdd(asked->right, now.origin.x), SatAdd(asked->bottom, now.origin.y)};
   return Intersect(moved, all);
 }
 

@@ -132,11 +132,20 @@ class Painter final : public WindowPart, public flash::SiteHost {
  private:
   void PaintOpaque();
   void PaintLayered();
+  // A layered window's picture as handed over: the buffer's size, where the
+  // client area starts in it, the window's position and the alpha method.
+  struct Handed {
+    Size size;
+    Point origin;
+    Point position;
+    paint::AlphaMethod method{};
+    friend bool operator==(const Handed&, const Handed&) = default;
+  };
   // The part of a layered window's buffer (window coordinates) this paint
   // draws and hands over: what the control asked for, when only the control
-  // asked and the window's picture was handed over before with the same
-  // geometry and method; else the whole buffer. Takes the control's request.
-  Rect LayeredPart(Size size, POINT origin, POINT position, paint::AlphaMethod method, bool buffers_made);
+  // asked and the last picture was handed over as `now` would be; else the
+  // whole buffer. Takes the control's request.
+  Rect LayeredPart(const Handed& now);
   void PaintRegion();
   // The buffer's size for the whole window (clamped to the buffer limit),
   // and where the client area starts inside the window.
@@ -177,12 +186,6 @@ class Painter final : public WindowPart, public flash::SiteHost {
   bool whole_requested_ = true;
   // The layered window's picture as last handed over: the paint buffer
   // holds it, so a paint of part of the movie keeps the rest.
-  struct Handed {
-    Size size;
-    POINT origin{};
-    POINT position{};
-    paint::AlphaMethod method{};
-  };
   std::optional<Handed> handed_;
 };
 
