@@ -81,8 +81,11 @@ void Painter::SetMovieArea(const RECT& area) {
   if (control_) control_->SetRect(area);
 }
 
-std::optional<LRESULT> Painter::OnMessage(HWND, UINT msg, WPARAM, LPARAM) {
+std::optional<LRESULT> Painter::OnMessage(HWND, UINT msg, WPARAM, LPARAM lp) {
   switch (msg) {
+    case WM_WINDOWPOSCHANGED:
+      if (reinterpret_cast<const WINDOWPOS*>(lp)->flags & SWP_SHOWWINDOW) shown_at_ = ::GetTickCount();
+      return std::nullopt;  // the other parts see it too
     case WM_ERASEBKGND:
       return 1;  // the movie covers everything; nothing is erased
     case WM_NCPAINT:
@@ -392,10 +395,11 @@ Rect Painter::LayeredPart(const Handed& now) {
   // changed since the last hand-over (a new buffer comes with a new size,
   // or after RebuildBuffers, which forgets the hand-over), makes a whole
   // paint. So does a full screen, whose window moves over the sprite, a
-  // skinned frame drawn around the movie, and a programmed move.
+  // skinned frame drawn around the movie, a programmed move, and the first
+  // moments after the window shows.
   RECT update{};
   if (whole_asked || !asked || ::GetUpdateRect(hwnd_, &update, FALSE) || handed_ != now || full_screen_ ||
-      frame_.hooked() || (move_ && move_->pending))
+      frame_.hooked() || (move_ && move_->pending) || (shown_at_ && ::GetTickCount() - *shown_at_ < kWholeAfterShowMs))
     return all;
   // The control's rectangle is in client coordinates; the buffer is the
   // window's.

@@ -117,7 +117,8 @@ class Painter final : public WindowPart, public flash::SiteHost {
   // WM_PAINT messages per second, averaged over four seconds.
   paint::PaintRate& paint_rate() { return paint_rate_; }
 
-  // WM_ERASEBKGND, WM_NCPAINT and WM_PAINT.
+  // WM_ERASEBKGND, WM_NCPAINT and WM_PAINT; notes WM_WINDOWPOSCHANGED that
+  // shows the window.
   std::optional<LRESULT> OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
 
   // flash::SiteHost
@@ -184,6 +185,12 @@ class Painter final : public WindowPart, public flash::SiteHost {
   // other request makes the next paint a whole one.
   std::optional<Rect> control_part_;
   bool whole_requested_ = true;
+  // When the window was last shown. For a while after that a layered
+  // window's pictures are handed over whole: a compositor that takes up a
+  // newly shown window may show its first pictures before it blends them,
+  // and only a later picture covering the whole window puts that right.
+  std::optional<uint32_t> shown_at_;
+  static constexpr uint32_t kWholeAfterShowMs = 1000;
   // The layered window's picture as last handed over: the paint buffer
   // holds it, so a paint of part of the movie keeps the rest.
   std::optional<Handed> handed_;

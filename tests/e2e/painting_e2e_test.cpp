@@ -480,10 +480,14 @@ TEST(Painting, AMovingPartIsDrawnAgainAloneAndLeavesNothingBehind) {
     auto mark_at = [&](POINT here, POINT gone) {
       return WaitUntil([&] { return ShowsAt(w, here, white) && ShowsAt(w, gone, kShape); }, 10s);
     };
-    // First where it starts, then the jump the window was shown for.
-    EXPECT_TRUE(mark_at(kMarkFirst, kMarkThen)) << ColourText(ScreenColour(OnScreen(w, kMarkFirst)));
-    EXPECT_TRUE(mark_at(kMarkThen, kMarkFirst)) << ColourText(ScreenColour(OnScreen(w, kMarkThen))) << " "
-                                                << ColourText(ScreenColour(OnScreen(w, kMarkFirst)));
+    // Where it starts, then the jumps there and back and there again: the
+    // window's first second after it shows is painted whole, the later
+    // jumps are not.
+    for (int jump = 0; jump < 4; ++jump) {
+      const POINT here = jump % 2 ? kMarkThen : kMarkFirst, gone = jump % 2 ? kMarkFirst : kMarkThen;
+      EXPECT_TRUE(mark_at(here, gone)) << "jump " << jump << ": " << ColourText(ScreenColour(OnScreen(w, here)))
+                                       << " " << ColourText(ScreenColour(OnScreen(w, gone)));
+    }
     // The rest of the picture is still there.
     EXPECT_TRUE(ShowsAt(w, kInCircle, kShape));
     for (POINT stage : kUncovered)
